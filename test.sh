@@ -15,6 +15,13 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+# The cursor containers hand rows between threads: run them under ThreadSanitizer.
+if [[ -d app/data ]]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON -DVISTREL_BENCH=OFF
+  cmake --build build-tsan -j "$jobs" --target data_container_tests
+  (cd build-tsan/app/data && ./data_container_tests)
+fi
+
 # Fuzz targets, when clang with libFuzzer is there.
 if command -v clang++ >/dev/null 2>&1 && [[ -d fuzz ]]; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
