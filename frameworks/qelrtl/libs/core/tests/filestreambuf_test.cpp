@@ -16,20 +16,11 @@
 #include "log.h"
 #include "logsinks.h"
 #include "require.h"
+#include "requiretesting.h"
 
 namespace {
 
-void expectRequireFailed(const std::function<void()>& f, const std::string& condition,
-                         const std::string& function, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "expected require_failed in " << function;
-    } catch (const qel::require_failed& e) {
-        EXPECT_EQ(message, e.message());
-        const std::string where = "cond: (" + condition + ") in " + function + ", file: ";
-        EXPECT_EQ(0u, e.conditionText().rfind(where, 0)) << e.conditionText();
-    }
-}
+using qeltest::expectRequireFailed;
 
 // A fresh directory of real files per test.
 class FileStreamBufTest : public ::testing::Test {

@@ -11,25 +11,14 @@
 #include <vector>
 
 #include "require.h"
+#include "requiretesting.h"
 
 namespace {
 
+using qeltest::expectRequireFailed;
+
 qel::substring S(const char* s) {
     return qel::substring(s, strlen(s));
-}
-
-// Checks the message and the start of the condition-and-location text of the
-// require check that `f` fails.
-void expectRequireFailed(const std::function<void()>& f, const std::string& condition,
-                         const std::string& function, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "expected require_failed in " << function;
-    } catch (const qel::require_failed& e) {
-        EXPECT_EQ(message, e.message());
-        const std::string where = "cond: (" + condition + ") in " + function + ", file: ";
-        EXPECT_EQ(0u, e.conditionText().rfind(where, 0)) << e.conditionText();
-    }
 }
 
 TEST(StringUtilsTest, TrimRemovesAsciiNonGraphicalOnly) {

@@ -14,9 +14,12 @@
 
 #include "error.h"
 #include "require.h"
+#include "requiretesting.h"
 #include "stream/filestreambuf.h"
 
 namespace {
+
+using qeltest::expectRequireFailed;
 
 using qel::TextInputStream;
 
@@ -76,18 +79,6 @@ std::vector<std::string> readLines(const std::string& input, int flags) {
     EXPECT_FALSE(stream.readLine(line));
     EXPECT_TRUE(line.empty());
     return lines;
-}
-
-void expectRequireFailed(const std::function<void()>& f, const std::string& condition,
-                         const std::string& function, const std::string& message) {
-    try {
-        f();
-        ADD_FAILURE() << "expected require_failed in " << function;
-    } catch (const qel::require_failed& e) {
-        EXPECT_EQ(message, e.message());
-        const std::string where = "cond: (" + condition + ") in " + function + ", file: ";
-        EXPECT_EQ(0u, e.conditionText().rfind(where, 0)) << e.conditionText();
-    }
 }
 
 const int kUtf8 = TextInputStream::eUtf8;
