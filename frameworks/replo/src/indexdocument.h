@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string>
+
+namespace qel {
+class JsonValue;
+}
+
+namespace replo {
+namespace detail {
+
+// An index (after inflating) larger than this is refused rather than held.
+constexpr std::size_t kMaxIndexBytes = 64u * 1024u * 1024u;
+
+// Deeper documents are refused before parsing: the JSON value frees and
+// copies itself recursively, so a hostile index could exhaust the stack.
+constexpr int kMaxIndexNesting = 64;
+
+// Collects the index body in memory; a write past the limit fails, which
+// fails the stream writing into it.
+class IndexSink : public std::streambuf {
+public:
+    explicit IndexSink(std::size_t limit) : limit_(limit) {}
+
+    bool overflowed() const { return overflowed_; }
+    const std::string& text() const { return text_; }
+
+protected:
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int_type overflow(int_type c) override;
+
+private:
+    std::size_t limit_;
+    bool overflowed_ = false;
+    std::string text_;
+};
+
+// Whether no array or object in text lies deeper than maxDepth.
+bool nestingWithin(const std::string& text, int maxDepth);
+
+// Parses the index text into root; false when it is not JSON the index can
+// be (root is then unchanged).
+bool parseIndexDocument(const std::string& text, qel::JsonValue& root);
+
+}  // namespace detail
+}  // namespace replo

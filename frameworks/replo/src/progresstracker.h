@@ -1,0 +1,31 @@
+#pragma once
+
+#include "replo.h"
+
+#include <cstdint>
+#include <mutex>
+
+namespace replo {
+namespace detail {
+
+struct IndexItem;
+
+// The live progress of one object. Every access takes the mutex, held only
+// for the few assignments of one update, so another thread can take a
+// snapshot at any time.
+class ProgressTracker {
+public:
+    void reset();
+    void setTotals(int fileCount, std::int64_t totalBytes, std::int64_t totalTransferBytes,
+                   std::int64_t doneBytes);
+    void beginFile(int index, const IndexItem& item);
+    void addBytes(std::int64_t n);
+    SyncProgress snapshot() const;
+
+private:
+    mutable std::mutex mutex_;
+    SyncProgress progress_;
+};
+
+}  // namespace detail
+}  // namespace replo

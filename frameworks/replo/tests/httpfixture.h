@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Poco {
+namespace Net {
+class HTTPServer;
+}
+}  // namespace Poco
+
+namespace replotest {
+
+// One resource of the test server and the way it is answered.
+struct ServedFile {
+    std::string body;
+    std::string contentType = "application/octet-stream";
+    int status = 200;
+    // Empty: the standard phrase of the status.
+    std::string reason;
+    // Sent as "Content-Encoding" when not empty.
+    std::string contentEncoding;
+    // Announces the whole body but sends only this many bytes, then closes.
+    std::size_t cutAfter = std::string::npos;
+    // Sends this many bytes, then waits for HttpFixture::resume().
+    std::size_t holdAfter = std::string::npos;
+};
+
+struct LoggedRequest {
+    std::string method;
+    // The request target as it arrived, still percent-encoded.
+    std::string uri;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    bool hasHeader(const std::string& name) const;
+    // Empty when absent; names compare without regard to case.
+    std::string header(const std::string& name) const;
+};
+
+// An HTTP server on 127.0.0.1 at a port of its own choosing, answering from
+// an in-memory tree. Unknown paths get a 404 with an HTML page.
+class HttpFixture {
+public:
+    HttpFixture();
+    ~HttpFixture();
+    HttpFixture(const HttpFixture&) = delete;
+    HttpFixture& operator=(const HttpFixture&) = delete;
+
+    // path is the decoded request path, without query.
+    void serve(const std::string& path, ServedFile file);
+    void serve(const std::string& path, const std::string& body, const std::string& contentType);
+    void remove(const std::string& path);
+
+    std::uint16_t port() const { return port_; }
+    // "http://127.0.0.1:<port>" + pathAndQuery
+    std::string url(const std::string& pathAndQuery) const;
+
+    std::vector<LoggedRequest> requests() const;
+    void clearRequests();
+
+    // Waits until a held response has sent its first part; false when none
+    // did within the bound.
+    bool waitUntilHeld(std::chrono::milliseconds bound = std::chrono::seconds(20));
+    // Lets every held response (present and future) send the rest.
+    void resume();
+
+    // A loopback port on which nothing listens.
+    static std::uint16_t closedPort();
+    static std::string gzip(const std::string& data);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+    std::unique_ptr<Poco::Net::HTTPServer> server_;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace replotest
