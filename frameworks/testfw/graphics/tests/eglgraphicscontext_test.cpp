@@ -1,0 +1,293 @@
+#include "eglgraphicscontext.h"
+
+#include <epoxy/gl.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "displaytest.h"
+#include "require.h"
+
+namespace {
+
+// The version of the current context, read from its version text.
+std::pair<int, int> versionOfCurrentContext() {
+    std::istringstream is(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    std::string api, variant;
+    int major = 0, minor = 0;
+    char point = 0;
+    is >> api >> variant >> major >> point >> minor;
+    return {major, minor};
+}
+
+TEST(EGLGraphicsContext, PbufferContextOfTheRequestedEsVersion) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        int major;
+        int minor;
+    };
+    // The display offers EGL_KHR_create_context_no_error, which this driver
+    // refuses for OpenGL ES 1 contexts, so 1.x is not asked for here.
+    for (const Case& c : {Case{3, 0}, Case{3, 2}, Case{2, 0}}) {
+        SCOPED_TRACE(testing::Message() << "request " << c.major << "." << c.minor);
+        LogCapture log;
+        EGLGraphicsContext context(GraphicsConfig{8, 8, 8, 0, 24, 0, 0, true});
+        EXPECT_FALSE(context.isValid());
+        EXPECT_EQ(-1, context.majorVersion());
+        ASSERT_TRUE(context.setVersion(c.major, c.minor));
+        ASSERT_TRUE(context.initWithPbuffer(1, 1)) << log.text();
+
+        EXPECT_TRUE(context.isValid());
+        EXPECT_EQ(2, context.type());
+        const std::pair<int, int> actual = versionOfCurrentContext();
+        EXPECT_EQ(actual.first, context.majorVersion());
+        EXPECT_EQ(actual.second, context.minorVersion());
+        EXPECT_TRUE(context.matchesRequestedVersion(actual.first, actual.second));
+        for (int flag : {1, 2, 4, 8, 16}) {
+            EXPECT_FALSE(context.hasFlag(flag));
+        }
+        EXPECT_EQ(std::string("OpenGL ES "),
+                  std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 10));
+
+        EXPECT_EQ((Pixel{0, 255, 0, 255}), clearAndReadPixel(0, 1, 0));
+        EXPECT_TRUE(context.swapBuffers());
+        EXPECT_TRUE(context.detachThread());
+        EXPECT_TRUE(context.makeCurrent());
+
+        EXPECT_NE(std::string::npos, log.text().find("[INFO ]: Display is 0x")) << log.text();
+        EXPECT_NE(std::string::npos, log.text().find("EGL version: 1.5")) << log.text();
+        EXPECT_NE(std::string::npos,
+                  log.text().find(
+                      "[INFO ]: ID Surface Native Buffer  R  G  B  A  Depth Stencil SampleBuf Samples"));
+        EXPECT_NE(std::string::npos, log.text().find("[INFO ]: Selected EGL cofiguration\n"));
+        EXPECT_EQ(std::string::npos, log.text().find("[ERROR]")) << log.text();
+
+        context.destroy();
+        EXPECT_FALSE(context.isValid());
+        EXPECT_EQ(-1, context.majorVersion());
+        EXPECT_EQ(-1, context.minorVersion());
+        EXPECT_FALSE(context.makeCurrent());
+        EXPECT_FALSE(context.swapBuffers());
+    }
+}
+
+TEST(EGLGraphicsContext, FailedSetUpNamesTheEglErrorAndLeavesNothingBehind) {
+    REQUIRE_DISPLAY();
+    LogCapture log;
+    EGLGraphicsContext context;
+    // There is no OpenGL ES 3.9.
+    context.setVersion(3, 9);
+    EXPECT_FALSE(context.initWithPbuffer(1, 1));
+    EXPECT_NE(std::string::npos, log.text().find("[ERROR]: eglCreateContext() returned error EGL_BAD_MATCH"))
+        << log.text();
+    EXPECT_FALSE(context.isValid());
+    EXPECT_FALSE(context.makeCurrent());
+    EXPECT_FALSE(context.detachThread());
+}
+
+TEST(EGLGraphicsContext, WindowSurfaceWithEachChooser) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        bool exact;
+        bool useDefaultConfig;
+    };
+    for (const Case& c :
+         {Case{"first fit", false, false}, Case{"closest", true, false}, Case{"default", false, true}}) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        XWindow window;
+        ASSERT_NE(0ul, window.window());
+        GraphicsConfig request{8, 8, 8, -1, 24, -1, 0, c.exact};
+        EGLGraphicsContext context(request);
+        context.setVersion(3, 1);
+        context.setUseDefaultConfig(c.useDefaultConfig);
+        ASSERT_TRUE(context.initWithWindow(window.window())) << log.text();
+        EXPECT_NE(std::string::npos, log.text().find("[INFO ]: Initializing context\n"));
+        EXPECT_EQ(3, context.majorVersion());
+        EXPECT_GE(context.minorVersion(), 1);
+        EXPECT_EQ((Pixel{0, 0, 255, 255}), clearAndReadPixel(0, 0, 1));
+        EXPECT_TRUE(context.swapBuffers());
+        EXPECT_TRUE(context.detachThread());
+        context.destroy();
+        EXPECT_FALSE(context.isValid());
+    }
+}
+
+TEST(EGLGraphicsContext, ExternalModeNeitherCallsEglNorReleases) {
+    LogCapture log;
+    int handle = 0;
+    EGLGraphicsContext context;
+    ASSERT_TRUE(context.initExternal(&handle));
+    EXPECT_EQ("[INFO ]: Initializing context\n", log.text());
+    EXPECT_TRUE(context.isValid());
+    EXPECT_EQ(18, context.type());
+    EXPECT_TRUE(context.makeCurrent());
+    EXPECT_TRUE(context.detachThread());
+    EXPECT_TRUE(context.swapBuffers());
+    EXPECT_EQ(1, context.majorVersion());
+    EXPECT_EQ(0, context.minorVersion());
+    context.destroy();
+    EXPECT_TRUE(context.isValid());
+}
+
+TEST(EGLGraphicsContext, MatchesRequestedVersion) {
+    struct Case {
+        int requestMajor, requestMinor, major, minor;
+        bool matches;
+    };
+    const Case cases[] = {
+        {3, 0, 3, 1, true},  {3, 1, 3, 0, false}, {3, 1, 3, 1, true}, {2, 0, 3, 2, true},
+        {2, 0, 1, 1, false}, {1, 0, 2, 0, false}, {1, 0, 1, 1, true}, {1, 1, 1, 0, false},
+        {3, 2, 4, 0, true},  {3, 0, 2, 9, false},
+    };
+    for (const Case& c : cases) {
+        EGLGraphicsContext context;
+        context.setVersion(c.requestMajor, c.requestMinor);
+        EXPECT_EQ(c.matches, context.matchesRequestedVersion(c.major, c.minor))
+            << c.requestMajor << "." << c.requestMinor << " vs " << c.major << "." << c.minor;
+    }
+}
+
+TEST(EGLGraphicsContext, ContextAttributesFollowTheDisplay) {
+    struct Case {
+        const char* name;
+        int eglMajor, eglMinor;
+        const char* extensions;
+        std::vector<EGLint> expected;
+        bool noErrorLogged;
+    };
+    const Case cases[] = {
+        {"EGL 1.4", 1, 4, "EGL_KHR_image_base", {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE}, false},
+        {"EGL 1.4, no extensions", 1, 4, nullptr, {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE}, false},
+        {"EGL 1.5",
+         1,
+         5,
+         "",
+         {EGL_CONTEXT_MAJOR_VERSION_KHR, 3, EGL_CONTEXT_MINOR_VERSION_KHR, 1, EGL_NONE},
+         false},
+        {"EGL 1.4 with create_context",
+         1,
+         4,
+         "EGL_KHR_image_base EGL_KHR_create_context",
+         {EGL_CONTEXT_MAJOR_VERSION_KHR, 3, EGL_CONTEXT_MINOR_VERSION_KHR, 1, EGL_NONE},
+         false},
+        // The longer name holds the shorter one.
+        {"EGL 1.4 with no_error",
+         1,
+         4,
+         "EGL_KHR_create_context_no_error",
+         {EGL_CONTEXT_MAJOR_VERSION_KHR, 3, EGL_CONTEXT_MINOR_VERSION_KHR, 1, EGL_CONTEXT_OPENGL_NO_ERROR_KHR,
+          1, EGL_NONE},
+         true},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(c.expected,
+                  EGLGraphicsContext::contextAttributes(c.eglMajor, c.eglMinor, c.extensions, 3, 1))
+            << c.name;
+        EXPECT_EQ(c.noErrorLogged ? "[INFO ]: EGL_KHR_create_context_no_error: ENABLED\n" : "", log.text())
+            << c.name;
+    }
+}
+
+// An initialised EGL display of the X server, for the choosers.
+class EglDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        REQUIRE_DISPLAY();
+        display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        ASSERT_NE(EGL_NO_DISPLAY, display_);
+        ASSERT_EQ(EGL_TRUE, eglInitialize(display_, nullptr, nullptr));
+    }
+    void TearDown() override {
+        if (display_ != EGL_NO_DISPLAY) {
+            eglTerminate(display_);
+        }
+    }
+    EGLint attribute(EGLConfig config, EGLint name) {
+        EGLint value = -1;
+        eglGetConfigAttrib(display_, config, name, &value);
+        return value;
+    }
+
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+};
+
+TEST_F(EglDisplay, ChoosersPickConfigurationsThatMeetTheRequest) {
+    const GraphicsConfig request{8, 8, 8, -1, 24, 0, 0, false};
+    EGLConfig first = EGLGraphicsContext::chooseConfig(display_, request);
+    ASSERT_NE(nullptr, first);
+    EXPECT_TRUE(attribute(first, EGL_SURFACE_TYPE) & EGL_WINDOW_BIT);
+    EXPECT_TRUE(attribute(first, EGL_RENDERABLE_TYPE) & EGL_OPENGL_ES2_BIT);
+    EXPECT_GE(attribute(first, EGL_RED_SIZE), 8);
+    EXPECT_GE(attribute(first, EGL_DEPTH_SIZE), 24);
+    EXPECT_EQ(0, attribute(first, EGL_ALPHA_SIZE));
+
+    EGLConfig best = EGLGraphicsContext::chooseBestMatchingConfig(display_, request);
+    ASSERT_NE(nullptr, best);
+    EXPECT_EQ(8, attribute(best, EGL_RED_SIZE));
+    EXPECT_EQ(24, attribute(best, EGL_DEPTH_SIZE));
+    EXPECT_EQ(0, attribute(best, EGL_STENCIL_SIZE));
+    EXPECT_EQ(0, attribute(best, EGL_SAMPLE_BUFFERS));
+
+    const GraphicsConfig multisampled{8, 8, 8, -1, 24, -1, 4, true};
+    for (EGLConfig config : {EGLGraphicsContext::chooseConfig(display_, multisampled),
+                             EGLGraphicsContext::chooseBestMatchingConfig(display_, multisampled)}) {
+        ASSERT_NE(nullptr, config);
+        EXPECT_EQ(1, attribute(config, EGL_SAMPLE_BUFFERS));
+        EXPECT_EQ(4, attribute(config, EGL_SAMPLES));
+    }
+
+    const EGLint pbuffer[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_NONE};
+    EGLConfig chosen = EGLGraphicsContext::chooseConfigWithAttributes(display_, pbuffer);
+    ASSERT_NE(nullptr, chosen);
+    EXPECT_TRUE(attribute(chosen, EGL_SURFACE_TYPE) & EGL_PBUFFER_BIT);
+}
+
+TEST_F(EglDisplay, ChoosersLogWhenNothingFits) {
+    LogCapture log;
+    const GraphicsConfig impossible{16, 16, 16, -1, 24, -1, -1, false};
+    EXPECT_EQ(nullptr, EGLGraphicsContext::chooseConfig(display_, impossible));
+    EXPECT_EQ(nullptr, EGLGraphicsContext::chooseBestMatchingConfig(display_, impossible));
+    const EGLint bad[] = {0x7FFF, 1, EGL_NONE};
+    EXPECT_EQ(nullptr, EGLGraphicsContext::chooseConfigWithAttributes(display_, bad));
+    EXPECT_EQ(
+        "[ERROR]: EGLGraphicsContext::chooseConfig failed to select matching config\n"
+        "[ERROR]: EGLGraphicsContext::chooseBestMatchingConfig failed to select matching config\n"
+        "[ERROR]: eglChooseConfig returned error EGL_BAD_ATTRIBUTE\n",
+        log.text());
+}
+
+TEST_F(EglDisplay, DumpConfigsLogsAHeaderAndOneRowPerConfiguration) {
+    const std::vector<EGLConfig> configs = EGLGraphicsContext::getConfigs(display_);
+    ASSERT_FALSE(configs.empty());
+    LogCapture log;
+    EGLGraphicsContext::dumpConfigs(display_);
+    std::istringstream lines(log.text());
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ("[INFO ]: ID Surface Native Buffer  R  G  B  A  Depth Stencil SampleBuf Samples", line);
+    size_t rows = 0;
+    while (std::getline(lines, line)) {
+        ++rows;
+    }
+    EXPECT_EQ(configs.size(), rows);
+
+    LogCapture one;
+    EGLGraphicsContext::dumpConfig(display_, configs[0], false);
+    char expected[256];
+    snprintf(expected, sizeof expected, "[INFO ]: %2d %7d %6d %6d %2d %2d %2d %2d %6d %7d %9d %7d\n",
+             attribute(configs[0], EGL_CONFIG_ID), attribute(configs[0], EGL_SURFACE_TYPE),
+             attribute(configs[0], EGL_NATIVE_RENDERABLE), attribute(configs[0], EGL_BUFFER_SIZE),
+             attribute(configs[0], EGL_RED_SIZE), attribute(configs[0], EGL_GREEN_SIZE),
+             attribute(configs[0], EGL_BLUE_SIZE), attribute(configs[0], EGL_ALPHA_SIZE),
+             attribute(configs[0], EGL_DEPTH_SIZE), attribute(configs[0], EGL_STENCIL_SIZE),
+             attribute(configs[0], EGL_SAMPLE_BUFFERS), attribute(configs[0], EGL_SAMPLES));
+    EXPECT_EQ(expected, one.text());
+}
+
+}  // namespace

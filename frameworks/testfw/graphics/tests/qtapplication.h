@@ -1,0 +1,6 @@
+#pragma once
+
+class QApplication;
+
+// The one application object of the test process, made on first use.
+QApplication& application();
