@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+#include "datagateway.h"
+
+// The gateway the program uses: its results database is encrypted with
+// SQLCipher, and a plain file left by an earlier installation is converted.
+class CommunityDataGateway : public DataGateway {
+public:
+    // `key`: databaseKeySize bytes, from loadDatabaseKey outside the tests.
+    explicit CommunityDataGateway(const std::string& key);
+    ~CommunityDataGateway() override;
+
+    // Converts a plain "results.sqlite" first, then keys the connection and
+    // brings the schema to version 4.
+    void open(const std::string& directory) override;
+    // The compare database is plain: attached with an empty key.
+    void attachCompareDatabase(const std::string& path) override;
+
+private:
+    std::string key;
+};
+
+// True when the file at `path` starts like a plain SQLite file (an empty or
+// short one included); false when there is no file. A file that exists but
+// cannot be read throws qel::SystemError rather than count as plain.
+bool isPlainDatabase(const std::string& path);
+
+// Writes an encrypted copy of the plain database at `path` to `temporary`,
+// syncs it and renames it over `path`. On failure `path` is left as it was
+// and `temporary` is removed.
+void encryptDatabase(const std::string& path, const std::string& temporary, const std::string& key);

@@ -1,0 +1,142 @@
+#include "databasekey.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "error.h"
+#include "filesync.h"
+
+const char* const databaseKeyFileName = "results.key";
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd(fd) {}
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+// Empty when there is no such file.
+std::string readKeyFile(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.get() < 0) {
+        if (errno == ENOENT) {
+            return std::string();
+        }
+        throw qel::SystemError(errno, "open " + path);
+    }
+    std::string key;
+    char buffer[databaseKeySize + 1];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            throw qel::SystemError(errno, "read " + path);
+        }
+        if (count == 0) {
+            break;
+        }
+        key.append(buffer, static_cast<size_t>(count));
+        if (key.size() > databaseKeySize) {
+            break;
+        }
+    }
+    if (key.size() != databaseKeySize) {
+        throw std::runtime_error("Database key file has the wrong size: " + path);
+    }
+    return key;
+}
+
+std::string randomKey() {
+    std::string key(databaseKeySize, '\0');
+    size_t filled = 0;
+    while (filled < key.size()) {
+        const ssize_t count = ::getrandom(&key[filled], key.size() - filled, 0);
+        if (count < 0 && errno != EINTR) {
+            throw qel::SystemError(errno, "getrandom");
+        }
+        if (count > 0) {
+            filled += static_cast<size_t>(count);
+        }
+    }
+    return key;
+}
+
+void writeAll(int fd, const std::string& data, const std::string& path) {
+    size_t written = 0;
+    while (written < data.size()) {
+        const ssize_t count = ::write(fd, data.data() + written, data.size() - written);
+        if (count < 0 && errno != EINTR) {
+            throw qel::SystemError(errno, "write " + path);
+        }
+        if (count > 0) {
+            written += static_cast<size_t>(count);
+        }
+    }
+}
+
+}  // namespace
+
+std::string loadDatabaseKey(const std::string& directory) {
+    const std::string path = directory + "/" + databaseKeyFileName;
+    std::string key = readKeyFile(path);
+    if (!key.empty()) {
+        return key;
+    }
+
+    // The key is written and synced under a temporary name and then linked
+    // into place, so that a crash never leaves a short key file behind, and
+    // the link fails rather than replace a key another start made meanwhile.
+    const std::string temporary = path + ".new";
+    removeFile(temporary);
+    key = randomKey();
+    {
+        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                   S_IRUSR | S_IWUSR));
+        if (file.get() < 0) {
+            throw qel::SystemError(errno, "open " + temporary);
+        }
+        writeAll(file.get(), key, temporary);
+        if (::fsync(file.get()) != 0) {
+            throw qel::SystemError(errno, "fsync " + temporary);
+        }
+    }
+    const int linked = ::link(temporary.c_str(), path.c_str());
+    const int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (linked != 0) {
+        if (linkError == EEXIST) {
+            return readKeyFile(path);
+        }
+        throw qel::SystemError(linkError, "link " + path);
+    }
+    syncDirectory(directory);
+    return key;
+}
+
+std::string rawKeyText(const std::string& key) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text = "x'";
+    for (unsigned char byte : key) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+    return text + "'";
+}

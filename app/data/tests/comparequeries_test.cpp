@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "communitydatagateway.h"
+#include "comparequeries.h"
+#include "databaseexception.h"
+#include "databasetestsupport.h"
+#include "datagateway.h"
+
+using dbtest::Connection;
+using dbtest::TempDir;
+
+namespace {
+
+const char* const compareSchema =
+    "CREATE TABLE device (_id INTEGER PRIMARY KEY, name TEXT, image TEXT, form_factor TEXT);"
+    "CREATE TABLE result (_id INTEGER PRIMARY KEY, device_id INTEGER, score REAL, fps REAL, api TEXT, "
+    "test_base TEXT, variant TEXT, sub_type TEXT, extra TEXT);";
+
+const char* const compareRows =
+    "INSERT INTO device VALUES (1, 'Alpha Phone', 'img/devices/alpha.png', 'phone');"
+    "INSERT INTO device VALUES (2, 'Beta Desktop', 'img/beta.png', 'desktop');"
+    "INSERT INTO device VALUES (3, 'Gamma Tablet', NULL, NULL);"
+    "INSERT INTO device VALUES (4, 'alpha_tab', 'a.png', 'tablet');"
+    "INSERT INTO result VALUES (10, 1, 100, 10, 'gl', 'nightgrid', 'on', '', NULL);"
+    "INSERT INTO result VALUES (11, 2, 300, 30, 'gl', 'nightgrid', 'on', '', NULL);"
+    "INSERT INTO result VALUES (12, 3, 200, 20, 'gl', 'nightgrid', 'on', '', NULL);"
+    "INSERT INTO result VALUES (13, 4, 50, 5, 'gl', 'nightgrid', 'on', '', NULL);"
+    "INSERT INTO result VALUES (14, 1, 80, 8, 'gl', 'nightgrid', 'off', '', NULL);"
+    "INSERT INTO result VALUES (15, 1, 7, 0.5, 'gl', 'alu', 'on', 'fill', NULL);"
+    "INSERT INTO result VALUES (16, 1, 9, 0.9, 'es', 'fernwood', 'on', '', NULL);";
+
+// A compare database as the server makes it, plus `extra` statements.
+std::string buildCompareDatabase(const TempDir& dir, const std::string& name, const std::string& extra = "") {
+    const std::string path = dir.file(name);
+    Connection db(path);
+    db.exec(compareSchema);
+    db.exec(compareRows);
+    if (!extra.empty()) {
+        db.exec(extra);
+    }
+    return path;
+}
+
+ResultItem makeItem(const std::string& testBase, int variant, const std::string& resultPostfix) {
+    ResultItem item;
+    item.test_name = "gl" + testBase;
+    item.test_base = testBase;
+    item.variant_postfixes = {"", "_off"};
+    item.results = {ResultInfo{resultPostfix, "Frames"}};
+    item.setVariantIndex(variant);
+    item.setResultIndex(0);
+    return item;
+}
+
+std::vector<std::string> titles(const std::vector<CompareResult>& rows) {
+    std::vector<std::string> names;
+    for (const CompareResult& row : rows) {
+        names.push_back(row.getTitle());
+    }
+    return names;
+}
+
+template <typename F>
+int codeOf(F call) {
+    try {
+        call();
+    } catch (const DatabaseException& e) {
+        return e.code();
+    }
+    return -1;
+}
+
+class CompareQueriesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        gateway.open(dir.path());
+        comparePath = buildCompareDatabase(dir, "top-results.sqlite");
+    }
+
+    TempDir dir;
+    DataGateway gateway;
+    std::string comparePath;
+};
+
+TEST(TrimUnderscores, OneAtEachEndAtMost) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"_a_", "a"}, {"__a", "_a"}, {"a__", "a_"}, {"_", ""}, {"__", ""}, {"", ""}, {"a_b", "a_b"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.second, trimUnderscores(c.first)) << c.first;
+    }
+}
+
+TEST_F(CompareQueriesTest, CompareListBestFirstWithFilterAndDesktopClause) {
+    gateway.attachCompareDatabase(comparePath);
+    struct Case {
+        std::string testBase;
+        int variant;
+        std::string resultPostfix;
+        std::string filter;
+        bool hideDesktop;
+        std::vector<std::string> titles;
+        double maxScore;
+    };
+    const std::vector<Case> cases = {
+        {"nightgrid", 0, "", "", false, {"Beta Desktop", "Gamma Tablet", "Alpha Phone", "alpha_tab"}, 300},
+        // The best score stays that of every device, also when the filter hides it.
+        {"_nightgrid_", 0, "", "ALPHA", false, {"Alpha Phone", "alpha_tab"}, 300},
+        // "_" in the filter is a wildcard; "a T" matches as well.
+        {"nightgrid", 0, "", "a_t", false, {"Gamma Tablet", "alpha_tab"}, 300},
+        // A NULL form factor is hidden with the desktops.
+        {"nightgrid", 0, "", "", true, {"Alpha Phone", "alpha_tab"}, 100},
+        {"nightgrid", 1, "", "", false, {"Alpha Phone"}, 80},
+        {"alu", 0, "_fill_", "", false, {"Alpha Phone"}, 7},
+        {"alu", 0, "", "", false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.testBase + " " + c.filter);
+        const std::vector<CompareResult> rows = gateway.getCompareResults(
+            makeItem(c.testBase, c.variant, c.resultPostfix), c.filter, c.hideDesktop);
+        EXPECT_EQ(c.titles, titles(rows));
+        for (const CompareResult& row : rows) {
+            EXPECT_EQ(c.maxScore, row.getMaxScore());
+        }
+    }
+
+    const std::vector<CompareResult> off = gateway.getCompareResults(makeItem("nightgrid", 1, ""), "", false);
+    ASSERT_EQ(1u, off.size());
+    EXPECT_EQ(14, off[0].getId());
+    EXPECT_EQ("img/devices/alpha.png", off[0].getIcon());
+    EXPECT_EQ("gl", off[0].getApi());
+    EXPECT_EQ("nightgrid", off[0].getTestBase());
+    EXPECT_EQ("off", off[0].getVariant());
+    EXPECT_EQ("", off[0].getSubType());
+    EXPECT_EQ(80.0, off[0].getPrimaryScore());
+    EXPECT_EQ(8.0, off[0].getSecondaryScore());
+    EXPECT_EQ("", off[0].getPrimaryUnit());
+
+    const std::vector<CompareResult> on =
+        gateway.getCompareResults(makeItem("nightgrid", 0, ""), "Gamma", false);
+    ASSERT_EQ(1u, on.size());
+    EXPECT_EQ("", on[0].getVariant());
+    EXPECT_EQ("", on[0].getIcon());
+}
+
+TEST_F(CompareQueriesTest, DuelListsOneDeviceExactly) {
+    gateway.attachCompareDatabase(comparePath);
+    std::vector<CompareResult> rows = gateway.getDuelResults("gl", "Alpha Phone");
+    std::sort(rows.begin(), rows.end(),
+              [](const CompareResult& a, const CompareResult& b) { return a.getId() < b.getId(); });
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ(10, rows[0].getId());
+    EXPECT_EQ(14, rows[1].getId());
+    EXPECT_EQ(15, rows[2].getId());
+    EXPECT_EQ("fill", rows[2].getSubType());
+    for (const CompareResult& row : rows) {
+        EXPECT_EQ(row.getPrimaryScore(), row.getMaxScore());
+    }
+    EXPECT_TRUE(gateway.getDuelResults("gl", "alpha phone").empty());
+    EXPECT_TRUE(gateway.getDuelResults("gl", "Alpha%").empty());
+    EXPECT_EQ(1u, gateway.getDuelResults("es", "Alpha Phone").size());
+    EXPECT_TRUE(gateway.getDuelResults("vk", "Alpha Phone").empty());
+}
+
+TEST_F(CompareQueriesTest, QueriesNeedTheAttachAndAttachOnlyOnce) {
+    EXPECT_EQ(SQLITE_ERROR,
+              codeOf([&] { gateway.getCompareResults(makeItem("nightgrid", 0, ""), "", false); }));
+    EXPECT_EQ(SQLITE_ERROR, codeOf([&] { gateway.getDuelResults("gl", "Alpha Phone"); }));
+    EXPECT_EQ(SQLITE_CANTOPEN, codeOf([&] { gateway.attachCompareDatabase(dir.file("missing.sqlite")); }));
+    struct stat info;
+    EXPECT_NE(0, stat(dir.file("missing.sqlite").c_str(), &info));
+
+    gateway.attachCompareDatabase(comparePath);
+    EXPECT_EQ(SQLITE_ERROR, codeOf([&] { gateway.attachCompareDatabase(comparePath); }));
+    EXPECT_EQ(4u, gateway.getCompareResults(makeItem("nightgrid", 0, ""), "", false).size());
+}
+
+TEST_F(CompareQueriesTest, AttachedFileIsReadOnlyWhateverItsPathSays) {
+    // Characters that would end or extend a URI's path stay part of the name.
+    const std::string odd = dir.file("sync?mode=rw#x%41");
+    ASSERT_EQ(0, mkdir(odd.c_str(), 0700));
+    const std::string path = odd + "/top-results.sqlite";
+    {
+        Connection db(path);
+        db.exec(compareSchema);
+        db.exec(compareRows);
+    }
+    gateway.attachCompareDatabase(path);
+    EXPECT_EQ(4u, gateway.getCompareResults(makeItem("nightgrid", 0, ""), "", false).size());
+    EXPECT_EQ(SQLITE_READONLY, sqlite3_exec(gateway.getDatabase(), "DELETE FROM CompareDatabase.result",
+                                            nullptr, nullptr, nullptr));
+    Connection db(path);
+    EXPECT_EQ("7", db.value("SELECT count(*) FROM result"));
+}
+
+TEST_F(CompareQueriesTest, FilesWithViewsTriggersOrMissingColumnsAreRefused) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"view.sqlite", "CREATE VIEW best AS SELECT * FROM result"},
+        {"trigger.sqlite", "CREATE TRIGGER t AFTER INSERT ON device BEGIN DELETE FROM result; END"},
+        {"nocolumn.sqlite",
+         "ALTER TABLE device RENAME TO old_device; CREATE TABLE device (_id, name, image)"},
+        {"notable.sqlite", "DROP TABLE device"},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.first);
+        const std::string path = buildCompareDatabase(dir, file.first, file.second);
+        EXPECT_EQ(0, codeOf([&] { gateway.attachCompareDatabase(path); }));
+        // Refused means absent: the queries fail as without any attach.
+        EXPECT_EQ(SQLITE_ERROR, codeOf([&] { gateway.getDuelResults("gl", "Alpha Phone"); }));
+    }
+    gateway.attachCompareDatabase(comparePath);
+    EXPECT_EQ(3u, gateway.getDuelResults("gl", "Alpha Phone").size());
+}
+
+TEST_F(CompareQueriesTest, EncryptedGatewayAttachesThePlainFile) {
+    TempDir own;
+    CommunityDataGateway encrypted(dbtest::testKey());
+    encrypted.open(own.path());
+    encrypted.attachCompareDatabase(comparePath);
+    EXPECT_EQ(3u, encrypted.getDuelResults("gl", "Alpha Phone").size());
+    EXPECT_EQ(SQLITE_ERROR, codeOf([&] { encrypted.attachCompareDatabase(comparePath); }));
+}
+
+}  // namespace
