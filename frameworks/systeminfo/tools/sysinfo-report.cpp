@@ -10,6 +10,8 @@
 #include <iostream>
 #include <string>
 
+#include "clinfocollector.h"
+#include "cudacollector.h"
 #include "deviceinfocollector.h"
 #include "format.h"
 #include "glprobe.h"
@@ -30,6 +32,15 @@ double timeStep(const char* name, const std::function<void()>& step) {
     return spent.count();
 }
 
+// The OpenCL and CUDA sections, in the service's order: after the OpenGL ES
+// hook, before the desktop OpenGL probe. Their loaders report on standard
+// output in "[clew] " and "[cudaw] " lines, ahead of the JSON.
+double collectComputeSections(sysinf::SystemInfo& info) {
+    double spent = timeStep("opencl", [&] { sysinf::collectCLInfo(info); });
+    spent += timeStep("cuda", [&] { sysinf::collectCudaInfo(info); });
+    return spent;
+}
+
 }  // namespace
 
 int main() {
@@ -47,6 +58,7 @@ int main() {
             sysinf::collect(collector, info);
         });
         total += timeStep("gles", [&] { sysinf::collectGLESInfo(info); });
+        total += collectComputeSections(info);
         total += timeStep("gl", [&] { sysinf::collectGLInfo(info); });
         total += timeStep("properties",
                           [&] { sysinf::writeProperties(info, sysinf::PropertyWriter(properties)); });
