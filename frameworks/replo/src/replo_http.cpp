@@ -125,6 +125,7 @@ SyncInfo ReploHttp::finishConnect(SyncInfo info, int code, const std::string& me
     info.code = code;
     info.message = message;
     lastInfo = info;
+    indexAccepted = code == eSyncOk;
     return lastInfo;
 }
 
@@ -232,13 +233,6 @@ bool ReploHttp::isUpToDate(const detail::IndexItem& item) {
     Poco::FileInputStream input(item.localPath.toString());
     input.exceptions(std::ios::badbit);
     return computeMd5(input) == item.md5;
-}
-
-SyncResult ReploHttp::sync() {
-    SyncResult result;
-    result.code = eSyncFailed;
-    result.message = "sync is not implemented";
-    return result;
 }
 
 void ReploHttp::cancel() {

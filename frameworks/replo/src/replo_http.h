@@ -22,12 +22,19 @@ class JsonValue;
 }
 
 namespace Poco {
+class DigestEngine;
 namespace Net {
+class HTTPClientSession;
 class HTTPRequest;
-}
+}  // namespace Net
 }  // namespace Poco
 
 namespace replo {
+
+namespace detail {
+class LocalFile;
+struct Range;
+}  // namespace detail
 
 // Mirrors over HTTP: the index at the source URI lists the files, and the
 // files come either from one stream file or one by one.
@@ -57,7 +64,18 @@ public:
     // Copies in blocks with a progress update and a cancel poll per block;
     // returns the bytes written.
     std::int64_t copyStream(std::istream& input, std::ostream& output);
+    // The same loop writing into a local file and a digest, reading no more
+    // than limit bytes.
+    std::int64_t copyStream(std::istream& input, detail::LocalFile& file, Poco::DigestEngine& digest,
+                            std::int64_t limit);
     static void setUserAgent(Poco::Net::HTTPRequest& request);
+
+    // Name of the file an entry is written to before it is taken: the file
+    // name, ".", the entry's md5. In per-file mode it survives to be resumed.
+    static std::string partialFileName(const detail::IndexItem& item);
+    // Whether data of size bytes with the MD5 computed are the entry's; an
+    // entry without an md5 is judged by its size alone.
+    static bool matches(const detail::IndexItem& item, std::int64_t size, const std::string& computed);
 
     const std::vector<detail::IndexItem>& indexItems() const { return items; }
     const std::string& streamRequestPath() const { return streamPath; }
@@ -70,11 +88,24 @@ private:
     bool isUpToDate(const detail::IndexItem& item);
     SyncInfo finishConnect(SyncInfo info, int code, const std::string& message);
 
+    SyncResult syncFromStream();
+    std::vector<detail::Range> makeRanges(const std::vector<detail::IndexItem>& entries);
+    void fetchRange(detail::Range& range, Poco::Net::HTTPClientSession& session);
+    SyncResult syncPerFile();
+    void downloadFile(Poco::Net::HTTPClientSession& session, const detail::IndexItem& item);
+    void removeStaleFiles();
+    void listLocalFiles(const Poco::Path& directory, std::vector<std::string>& list);
+
+    friend struct detail::Range;
+
     std::string contentPrefix;
     std::vector<detail::IndexItem> items;
     Poco::Path target;
     detail::ProgressTracker progress;
     SyncInfo lastInfo;
+    // Only an index that was fetched and accepted may drive a run: without
+    // one every local file would look stale.
+    bool indexAccepted = false;
     Poco::URI source;
     std::atomic<bool> cancelled;
     std::unique_ptr<Poco::MD5Engine> md5Engine;

@@ -6,9 +6,11 @@
 #include <Poco/Net/HTTPServer.h>
 #include <Poco/Net/HTTPServerParams.h>
 #include <Poco/Net/HTTPServerRequest.h>
+#include <Poco/Net/HTTPServerRequestImpl.h>
 #include <Poco/Net/HTTPServerResponse.h>
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/StreamSocket.h>
 #include <Poco/String.h>
 #include <Poco/URI.h>
 
@@ -31,6 +33,47 @@ ServedFile notFoundPage() {
     page.contentType = "text/html";
     page.body = "<html><head><title>404 Not Found</title></head><body><h1>Not Found</h1></body></html>\n";
     return page;
+}
+
+// "bytes=first-last" or "bytes=first-"; false for anything else.
+bool parseRange(const std::string& value, std::size_t& first, std::size_t& last) {
+    const std::string prefix = "bytes=";
+    const std::string::size_type dash = value.find('-');
+    if (value.compare(0, prefix.size(), prefix) != 0 || dash == std::string::npos || dash == prefix.size()) {
+        return false;
+    }
+    try {
+        first = std::stoull(value.substr(prefix.size(), dash - prefix.size()));
+        const std::string end = value.substr(dash + 1);
+        last = end.empty() ? std::string::npos : std::stoull(end);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return last >= first;
+}
+
+// Turns file into the answer to a range request when it asks for one.
+void applyRange(const Poco::Net::HTTPServerRequest& request, ServedFile& file, std::string& contentRange) {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    if (file.status != 200 || file.ignoreRange || !parseRange(request.get("Range", ""), first, last)) {
+        return;
+    }
+    const std::size_t size = file.body.size();
+    if (first >= size) {
+        file.status = 416;
+        file.body.clear();
+        contentRange = "bytes */" + std::to_string(size);
+        return;
+    }
+    last = std::min(last, size - 1);
+    file.status = 206;
+    file.body = file.body.substr(first, last - first + 1);
+    contentRange = "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size);
+    if (file.gzipRanges) {
+        file.body = HttpFixture::gzip(file.body);
+        file.contentEncoding = "gzip";
+    }
 }
 
 }  // namespace
@@ -78,7 +121,13 @@ public:
         }
         state_->record(logged);
 
-        const ServedFile file = state_->lookup(Poco::URI(request.getURI()).getPath());
+        ServedFile file = state_->lookup(Poco::URI(request.getURI()).getPath());
+        std::string contentRange;
+        applyRange(request, file, contentRange);
+        if (file.chunked) {
+            sendChunked(request, file, contentRange);
+            return;
+        }
         const auto status = static_cast<Poco::Net::HTTPResponse::HTTPStatus>(file.status);
         if (file.reason.empty()) {
             response.setStatusAndReason(status);
@@ -88,6 +137,9 @@ public:
         response.setContentType(file.contentType);
         if (!file.contentEncoding.empty()) {
             response.set("Content-Encoding", file.contentEncoding);
+        }
+        if (!contentRange.empty()) {
+            response.set("Content-Range", contentRange);
         }
         response.setContentLength64(static_cast<Poco::Int64>(file.body.size()));
         const bool cut = file.cutAfter < file.body.size();
@@ -110,6 +162,62 @@ public:
     }
 
 private:
+    // Written by hand on the detached socket: Poco's own chunked stream
+    // always ends with the last chunk, even when the body is to be cut.
+    void sendChunked(Poco::Net::HTTPServerRequest& request, const ServedFile& file,
+                     const std::string& contentRange) {
+        Poco::Net::StreamSocket socket =
+            static_cast<Poco::Net::HTTPServerRequestImpl&>(request).detachSocket();
+        const auto status = static_cast<Poco::Net::HTTPResponse::HTTPStatus>(file.status);
+        std::string head =
+            "HTTP/1.1 " + std::to_string(file.status) + " " +
+            (file.reason.empty() ? Poco::Net::HTTPResponse::getReasonForStatus(status) : file.reason) +
+            "\r\nContent-Type: " + file.contentType +
+            "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n";
+        if (!file.contentEncoding.empty()) {
+            head += "Content-Encoding: " + file.contentEncoding + "\r\n";
+        }
+        if (!contentRange.empty()) {
+            head += "Content-Range: " + contentRange + "\r\n";
+        }
+        sendAll(socket, head + "\r\n");
+        const std::size_t first = std::min({file.body.size(), file.cutAfter, file.holdAfter});
+        sendAll(socket, chunks(file.body.substr(0, first)));
+        if (file.cutAfter < file.body.size()) {
+            socket.close();
+            return;
+        }
+        if (file.holdAfter < file.body.size()) {
+            state_->holdUntilResumed();
+        }
+        sendAll(socket, chunks(file.body.substr(first)) + "0\r\n\r\n");
+        socket.close();
+    }
+
+    // data as chunks of at most 1000 bytes, with a chunk extension now and
+    // then as servers may send them.
+    static std::string chunks(const std::string& data) {
+        std::string wire;
+        for (std::size_t at = 0; at < data.size(); at += 1000) {
+            const std::size_t n = std::min<std::size_t>(1000, data.size() - at);
+            std::ostringstream size;
+            size << std::hex << n;
+            wire += size.str() + (at % 3000 == 0 ? ";note=1" : "") + "\r\n" + data.substr(at, n) + "\r\n";
+        }
+        return wire;
+    }
+
+    static void sendAll(Poco::Net::StreamSocket& socket, const std::string& data) {
+        std::size_t sent = 0;
+        while (sent < data.size()) {
+            const int n = socket.sendBytes(data.data() + sent, static_cast<int>(data.size() - sent));
+            if (n <= 0) {
+                return;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+    }
+
     std::shared_ptr<HttpFixture::State> state_;
 };
 

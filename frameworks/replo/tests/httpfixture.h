@@ -29,6 +29,14 @@ struct ServedFile {
     std::size_t cutAfter = std::string::npos;
     // Sends this many bytes, then waits for HttpFixture::resume().
     std::size_t holdAfter = std::string::npos;
+    // A "Range" request for a file served with status 200 gets a 206 with
+    // the slice (cut and hold count in the slice), or a 416 past the end;
+    // unless the range is ignored and the whole body comes with 200.
+    bool ignoreRange = false;
+    // The 206 slice goes out gzip-compressed, with "Content-Encoding: gzip".
+    bool gzipRanges = false;
+    // Sent with chunked transfer encoding instead of a Content-Length.
+    bool chunked = false;
 };
 
 struct LoggedRequest {

@@ -1,0 +1,260 @@
+#include "localfiles.h"
+
+#include "error.h"
+
+#include <Poco/File.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace replo {
+namespace detail {
+
+namespace {
+
+constexpr mode_t kFileMode = 0644;
+constexpr mode_t kDirectoryMode = 0755;
+
+[[noreturn]] void throwErrno(const std::string& path) {
+    throw qel::SystemError(errno, path);
+}
+
+bool isDotName(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+// Refuses anything but a regular file: a device or a pipe could block or
+// swallow the data.
+void requireRegularFile(int fd, const std::string& path) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        throw qel::SystemError(error, path);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw qel::SystemError(EINVAL, path + " is not a regular file");
+    }
+}
+
+}  // namespace
+
+LocalFile::~LocalFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+LocalFile::LocalFile(LocalFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+std::size_t LocalFile::read(char* data, std::size_t n) {
+    for (;;) {
+        const ssize_t got = ::read(fd_, data, n);
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
+        }
+        if (errno != EINTR) {
+            throwErrno(path_);
+        }
+    }
+}
+
+void LocalFile::write(const char* data, std::size_t n) {
+    while (n > 0) {
+        const ssize_t done = ::write(fd_, data, n);
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throwErrno(path_);
+        }
+        data += done;
+        n -= static_cast<std::size_t>(done);
+    }
+}
+
+void LocalFile::close() {
+    const int fd = fd_;
+    fd_ = -1;
+    // A late write error (a full disk on some file systems) shows here.
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) {
+        throwErrno(path_);
+    }
+}
+
+Directory Directory::openTarget(const Poco::Path& target, bool create) {
+    const std::string path = target.toString();
+    if (create) {
+        Poco::File(target).createDirectories();
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throwErrno(path);
+    }
+    return Directory(fd, path);
+}
+
+Directory Directory::openParent(const Poco::Path& target, const Poco::Path& localPath, bool create) {
+    Directory directory = openTarget(target, create);
+    for (int i = target.depth(); i < localPath.depth(); ++i) {
+        directory = directory.openSubdirectory(localPath[i], create);
+    }
+    return directory;
+}
+
+Directory::~Directory() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+Directory::Directory(Directory&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+Directory& Directory::operator=(Directory&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+Directory Directory::openSubdirectory(const std::string& name, bool create) const {
+    const std::string path = path_ + name + "/";
+    // O_NOFOLLOW refuses a symbolic link in the directory's place.
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(fd_, name.c_str(), flags);
+    if (fd < 0 && errno == ENOENT && create) {
+        if (::mkdirat(fd_, name.c_str(), kDirectoryMode) != 0 && errno != EEXIST) {
+            throwErrno(path);
+        }
+        fd = ::openat(fd_, name.c_str(), flags);
+    }
+    if (fd < 0) {
+        throwErrno(path);
+    }
+    return Directory(fd, path);
+}
+
+LocalFile Directory::openForReading(const std::string& name) const {
+    const std::string path = path_ + name;
+    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return LocalFile(-1, path);
+        }
+        throwErrno(path);
+    }
+    requireRegularFile(fd, path);
+    return LocalFile(fd, path);
+}
+
+LocalFile Directory::openForWriting(const std::string& name, bool append) const {
+    const std::string path = path_ + name;
+    const int flags =
+        O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::openat(fd_, name.c_str(), flags, kFileMode);
+    if (fd < 0) {
+        throwErrno(path);
+    }
+    requireRegularFile(fd, path);
+    return LocalFile(fd, path);
+}
+
+void Directory::rename(const std::string& from, const std::string& to) const {
+    if (::renameat(fd_, from.c_str(), fd_, to.c_str()) != 0) {
+        throwErrno(path_ + from);
+    }
+}
+
+bool Directory::removeFile(const std::string& name) const {
+    struct stat st;
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        throwErrno(path_ + name);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (::unlinkat(fd_, name.c_str(), 0) != 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        throwErrno(path_ + name);
+    }
+    return true;
+}
+
+void Directory::listFiles(std::vector<std::string>& list) const {
+    // A descriptor of its own: the listing must not move this one's offset.
+    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throwErrno(path_);
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        throw qel::SystemError(error, path_);
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                throwErrno(path_);
+            }
+            break;
+        }
+        if (isDotName(entry->d_name)) {
+            continue;
+        }
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            throwErrno(path_ + name);
+        }
+        if (S_ISDIR(st.st_mode)) {
+            openSubdirectory(name, false).listFiles(list);
+        } else if (S_ISREG(st.st_mode)) {
+            list.push_back(path_ + name);
+        }
+    }
+}
+
+PendingFile::~PendingFile() {
+    if (moved_) {
+        return;
+    }
+    try {
+        directory_.removeFile(name_);
+    } catch (const std::exception&) {
+        // The failure that brought us here is the one to report.
+    }
+}
+
+void PendingFile::moveTo(const std::string& finalName) {
+    directory_.rename(name_, finalName);
+    moved_ = true;
+}
+
+}  // namespace detail
+}  // namespace replo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "testtree.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace replotest {
+
+// The system's nginx serving a directory on 127.0.0.1 at a free port, with
+// its configuration, pid, logs and temporary files in a directory of its
+// own. Started by the constructor (which throws when it cannot start it) and
+// stopped by the destructor.
+class NginxServer {
+public:
+    static constexpr const char* kProgram = "/usr/sbin/nginx";
+
+    explicit NginxServer(const std::string& root);
+    ~NginxServer();
+    NginxServer(const NginxServer&) = delete;
+    NginxServer& operator=(const NginxServer&) = delete;
+
+    static bool available();
+    // "http://127.0.0.1:<port>" + path
+    std::string url(const std::string& path) const;
+
+private:
+    bool start(const std::string& root);
+    void stop();
+
+    TempDir work_;
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
+}  // namespace replotest
