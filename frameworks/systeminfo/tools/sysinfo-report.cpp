@@ -8,7 +8,9 @@
 #include <exception>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "clinfocollector.h"
 #include "cudacollector.h"
@@ -21,6 +23,13 @@
 #include "properties.h"
 #include "propertywriter.h"
 #include "systeminfo.h"
+
+// Configurations and information page items.
+#include "apidefinition.h"
+#include "configuration.h"
+#include "systeminfoitem.h"
+#include "systeminfoitems.h"
+#include "testconfigurations.h"
 
 namespace {
 
@@ -42,6 +51,79 @@ double collectComputeSections(sysinf::SystemInfo& info) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// After the properties: the test configurations the service would register
+// for this machine and the rows its information page would show, built from
+// the same collected record. Plain text, one section each, headed "== ".
+
+namespace {
+
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+std::string cellText(const CellValue& value) {
+    switch (value.type) {
+        case CellType::Integer:
+            return std::to_string(value.integer);
+        case CellType::Float: {
+            std::ostringstream out;
+            out << value.real;
+            return out.str();
+        }
+        case CellType::String:
+        case CellType::Blob:
+            return oneLine(value.text);
+        case CellType::Null:
+            break;
+    }
+    return std::string();
+}
+
+void printConfigurations(const sysinf::SystemInfo& info) {
+    std::vector<Configuration> configurations = sysinf::buildCLConfigurations(info);
+    configurations.push_back(sysinf::buildGPUConfiguration(info));
+    std::cout << "\n== Test configurations: " << configurations.size() << "\n";
+    for (const Configuration& configuration : configurations) {
+        std::cout << configuration.getType() << "\t" << configuration.getName();
+        if (!configuration.isEnabled()) {
+            std::cout << "\tdisabled: " << configuration.getError();
+        }
+        std::cout << "\n";
+        for (const tfw::ApiDefinition& api : configuration.getApiDefinitions()) {
+            std::cout << "\tapi\t" << tfw::ApiDefinition::typeToString(api.type) << " " << api.major << "."
+                      << api.minor << ", " << api.extensions.size() << " extensions\n";
+        }
+        std::string features;
+        for (const std::string& feature : configuration.getFeatures()) {
+            features += (features.empty() ? "" : " ") + feature;
+        }
+        std::cout << "\tfeatures\t" << features << "\n";
+    }
+}
+
+void printItems(const sysinf::SystemInfo& info) {
+    std::vector<SystemInfoItem> items;
+    sysinf::SystemInfoItemSink sink(items, std::string());
+    sysinf::buildSystemInfoItems(info, sink);
+    std::cout << "\n== Information page items: " << items.size() << "\n";
+    for (const SystemInfoItem& item : items) {
+        std::cout << item.id << "\t" << item.title << "\t" << oneLine(item.major) << "\t"
+                  << oneLine(item.minor) << "\n";
+        for (const SystemInfoAttribute& attribute : item.attributes) {
+            std::cout << "\t" << attribute.name << "\t" << cellText(attribute.value) << "\n";
+        }
+    }
+}
+
+}  // namespace
+// ---------------------------------------------------------------------------
 
 int main() {
     qel::LogSinkCerr sink;
@@ -69,6 +151,9 @@ int main() {
         if (json.empty() || json.back() != '\n') {
             std::cout << '\n';
         }
+
+        printConfigurations(info);
+        printItems(info);
         std::cout.flush();
     } catch (const std::exception& error) {
         qel::log::write(qel::log::eError, error.what());
