@@ -1,0 +1,506 @@
+#include "json/jsonfastreader.h"
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "json/jsondata.h"
+#include "json/jsonnumber.h"
+#include "json/jsonvalue.h"
+
+namespace qel {
+namespace detail {
+
+namespace {
+
+inline bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Control bytes other than tab, line feed and carriage return; the zero
+// that ends the text is one of them, so every scan stops there.
+inline bool isInvalid(unsigned char c) {
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+inline int hexDigit(unsigned char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Four hexadecimal digits; stops at the first other byte, the end included.
+bool readHex4(const unsigned char* p, unsigned& unit) {
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+        int d = hexDigit(p[i]);
+        if (d < 0) {
+            return false;
+        }
+        unit = unit << 4 | static_cast<unsigned>(d);
+    }
+    return true;
+}
+
+void appendUtf8(std::string& out, unsigned codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// Bytes a string holds as they are: no quote, no backslash, nothing below 0x20.
+size_t plainRun(const unsigned char* p, const unsigned char* end) {
+    const unsigned char* s = p;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i control = _mm_set1_epi8(0x1F);
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                       _mm_cmpeq_epi8(_mm_max_epu8(v, control), control));
+        int mask = _mm_movemask_epi8(special);
+        if (mask) {
+            return static_cast<size_t>(p - s) +
+                   static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+        p += 16;
+    }
+#endif
+    while (*p >= 0x20 && *p != '"' && *p != '\\') {
+        ++p;
+    }
+    return static_cast<size_t>(p - s);
+}
+
+class FastReader {
+public:
+    FastReader(const char* text, size_t length, int maxDepth)
+        : p_(reinterpret_cast<const unsigned char*>(text)),
+          end_(p_ + length),
+          maxDepth_(maxDepth),
+          slabs_(length) {}
+
+    bool read(JsonValue& out) {
+        if (!skipBlanks()) {
+            return false;
+        }
+        if (p_ == end_) {
+            out.setNull();
+            return true;
+        }
+        if (*p_ != '{' && *p_ != '[') {
+            return false;
+        }
+        bool expectKey = false;
+        for (;;) {
+            if (expectKey) {
+                if (!readKey() || !skipBlanks() || *p_ != ':') {
+                    return false;
+                }
+                ++p_;
+                if (!skipBlanks()) {
+                    return false;
+                }
+            }
+            unsigned char c = *p_;
+            if (c == '{' || c == '[') {
+                if (static_cast<int>(frames_.size()) >= maxDepth_) {
+                    return false;
+                }
+                bool object = c == '{';
+                frames_.push_back(Frame{values_.size(), keys_.size(), object});
+                ++p_;
+                if (!skipBlanks()) {
+                    return false;
+                }
+                if (*p_ != (object ? '}' : ']')) {
+                    expectKey = object;
+                    continue;
+                }
+                ++p_;
+                if (!close()) {
+                    break;
+                }
+            } else if (!readScalar(values_.push())) {
+                return false;
+            }
+            // After a value: more members or elements, or the container ends.
+            for (;;) {
+                if (!skipBlanks()) {
+                    return false;
+                }
+                const Frame& f = frames_.back();
+                if (*p_ == ',') {
+                    ++p_;
+                    if (!skipBlanks()) {
+                        return false;
+                    }
+                    expectKey = f.object;
+                    break;
+                }
+                if (*p_ != (f.object ? '}' : ']')) {
+                    return false;
+                }
+                ++p_;
+                if (!close()) {
+                    break;
+                }
+            }
+            if (frames_.empty()) {
+                break;
+            }
+        }
+        if (!skipBlanks() || p_ != end_) {
+            return false;
+        }
+        out.swap(root_);
+        return true;
+    }
+
+private:
+    struct Frame {
+        size_t valueStart;
+        size_t keyStart;
+        bool object;
+    };
+
+    // White space and block comments.
+    bool skipBlanks() {
+        for (;;) {
+            unsigned char c = *p_;
+            if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+                ++p_;
+            } else if (c == '/') {
+                if (p_[1] != '*') {
+                    return false;
+                }
+                p_ += 2;
+                while (!(*p_ == '*' && p_[1] == '/')) {
+                    if (isInvalid(*p_)) {
+                        return false;
+                    }
+                    ++p_;
+                }
+                p_ += 2;
+            } else {
+                return true;
+            }
+        }
+    }
+
+    // Ends the innermost container and places it; false when it was the
+    // document itself.
+    bool close() {
+        Frame f = frames_.back();
+        frames_.pop_back();
+        size_t n = values_.size() - f.valueStart;
+        JsonValue* target = frames_.empty() ? &root_ : nullptr;
+        if (f.object) {
+            JsonObjectData* o =
+                JsonValueAccess::buildObject(keys_.data() + f.keyStart, values_.at(f.valueStart), n, &slabs_);
+            values_.truncate(f.valueStart);
+            keys_.resize(f.keyStart);
+            JsonValueAccess::setObject(target ? *target : values_.push(), o);
+        } else {
+            JsonArrayData* a = JsonValueAccess::buildArray(values_.at(f.valueStart), n, &slabs_);
+            values_.forget(f.valueStart);
+            JsonValueAccess::setArray(target ? *target : values_.push(), a);
+        }
+        return target == nullptr;
+    }
+
+    bool readScalar(JsonValue& v) {
+        const unsigned char* p = p_;
+        switch (*p) {
+            case '"': {
+                const char* text;
+                size_t length;
+                if (!readString(text, length)) {
+                    return false;
+                }
+                JsonValueAccess::setString(v, text, length, &slabs_);
+                return true;
+            }
+            case 't':
+                if (p[1] != 'r' || p[2] != 'u' || p[3] != 'e') {
+                    return false;
+                }
+                p_ += 4;
+                JsonValueAccess::setBoolean(v, true);
+                return true;
+            case 'f':
+                if (p[1] != 'a' || p[2] != 'l' || p[3] != 's' || p[4] != 'e') {
+                    return false;
+                }
+                p_ += 5;
+                JsonValueAccess::setBoolean(v, false);
+                return true;
+            case 'n':
+                if (p[1] != 'u' || p[2] != 'l' || p[3] != 'l') {
+                    return false;
+                }
+                p_ += 4;
+                return true;
+            default:
+                return readNumber(v);
+        }
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]*)?([eE][+-]?[0-9]+)? with the exponent not
+    // directly after a lone 0, and no comment directly after a bare point or
+    // an exponent: the tokenizer's number states.
+    bool readNumber(JsonValue& v) {
+        const unsigned char* s = p_;
+        const unsigned char* p = p_;
+        bool negative = *p == '-';
+        if (negative) {
+            ++p;
+        }
+        const unsigned char* integer = p;
+        bool zero = *p == '0';
+        if (zero) {
+            ++p;
+        } else if (isDigit(*p)) {
+            p = skipDigits(p);
+        } else {
+            return false;
+        }
+        const unsigned char* integerEnd = p;
+        const unsigned char* fraction = p;
+        const unsigned char* fractionEnd = p;
+        bool commentMayFollow = true;
+        bool point = *p == '.';
+        if (point) {
+            fraction = ++p;
+            p = skipDigits(p);
+            fractionEnd = p;
+            commentMayFollow = p != fraction;
+        }
+        int exponent = 0;
+        if ((*p == 'e' || *p == 'E') && (point || !zero)) {
+            ++p;
+            bool negativeExponent = *p == '-';
+            if (*p == '+' || *p == '-') {
+                ++p;
+            }
+            if (!isDigit(*p)) {
+                return false;
+            }
+            do {
+                if (exponent < 100000) {
+                    exponent = exponent * 10 + (*p - '0');
+                }
+                ++p;
+            } while (isDigit(*p));
+            if (negativeExponent) {
+                exponent = -exponent;
+            }
+            commentMayFollow = false;
+        }
+        if (*p == '/' && !commentMayFollow) {
+            return false;
+        }
+        p_ = p;
+
+        // The significant digits: those of the integer part unless it is 0,
+        // then those of the fraction after its leading zeros.
+        exponent -= static_cast<int>(fractionEnd - fraction);
+        if (zero) {
+            integerEnd = integer;
+            while (fraction < fractionEnd && *fraction == '0') {
+                ++fraction;
+            }
+        }
+        double x;
+        size_t significant = static_cast<size_t>((integerEnd - integer) + (fractionEnd - fraction));
+        if (significant <= 19) {
+            uint64_t mantissa = accumulate(0, integer, integerEnd);
+            mantissa = accumulate(mantissa, fraction, fractionEnd);
+            if (exactDecimal(mantissa, exponent, negative, x) ||
+                extendedDecimal(mantissa, exponent, negative, x)) {
+                JsonValueAccess::setNumber(v, x);
+                return true;
+            }
+        }
+        x = parseJsonNumber(reinterpret_cast<const char*>(s), reinterpret_cast<const char*>(p));
+        JsonValueAccess::setNumber(v, x);
+        return true;
+    }
+
+    const unsigned char* skipDigits(const unsigned char* p) const {
+        while (end_ - p >= 8 && eightDigits(p)) {
+            p += 8;
+        }
+        while (isDigit(*p)) {
+            ++p;
+        }
+        return p;
+    }
+
+    static bool eightDigits(const unsigned char* p) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        return ((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+               0x3333333333333333ull;
+    }
+
+    // mantissa followed by the digits [p, end), at most 19 in all.
+    static uint64_t accumulate(uint64_t mantissa, const unsigned char* p, const unsigned char* end) {
+        while (end - p >= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+            v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+            v = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+            mantissa = mantissa * 100000000 + v;
+            p += 8;
+        }
+        for (; p < end; ++p) {
+            mantissa = mantissa * 10 + (*p - '0');
+        }
+        return mantissa;
+    }
+
+    // A string at p_ (its opening quote); the text is in the input when it
+    // has no escapes, else in scratch_, cut at a decoded zero byte.
+    bool readString(const char*& text, size_t& length) {
+        const unsigned char* s = ++p_;
+        p_ += plainRun(p_, end_);
+        if (*p_ == '"') {
+            text = reinterpret_cast<const char*>(s);
+            length = static_cast<size_t>(p_ - s);
+            ++p_;
+            return true;
+        }
+        scratch_.assign(reinterpret_cast<const char*>(s), reinterpret_cast<const char*>(p_));
+        bool zero = false;
+        for (;;) {
+            size_t n = plainRun(p_, end_);
+            scratch_.append(reinterpret_cast<const char*>(p_), n);
+            p_ += n;
+            if (*p_ == '"') {
+                ++p_;
+                break;
+            }
+            if (*p_ != '\\') {
+                return false;
+            }
+            unsigned char c = p_[1];
+            p_ += 2;
+            switch (c) {
+                case '"':
+                case '\\':
+                case '/':
+                    scratch_ += static_cast<char>(c);
+                    break;
+                case 'b':
+                    scratch_ += '\b';
+                    break;
+                case 'f':
+                    scratch_ += '\f';
+                    break;
+                case 'n':
+                    scratch_ += '\n';
+                    break;
+                case 'r':
+                    scratch_ += '\r';
+                    break;
+                case 't':
+                    scratch_ += '\t';
+                    break;
+                case 'u': {
+                    unsigned unit;
+                    if (!readHex4(p_, unit)) {
+                        return false;
+                    }
+                    p_ += 4;
+                    if (unit >= 0xD800 && unit <= 0xDBFF) {
+                        unsigned low;
+                        if (p_[0] != '\\' || p_[1] != 'u' || !readHex4(p_ + 2, low) || low < 0xDC00 ||
+                            low > 0xDFFF) {
+                            return false;
+                        }
+                        p_ += 6;
+                        appendUtf8(scratch_, 0x10000 + ((unit & 0x3FF) << 10) + (low & 0x3FF));
+                    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                        return false;
+                    } else {
+                        zero = zero || unit == 0;
+                        appendUtf8(scratch_, unit);
+                    }
+                    break;
+                }
+                default:
+                    return false;
+            }
+        }
+        text = scratch_.data();
+        length = zero ? scratch_.find('\0') : scratch_.size();
+        return true;
+    }
+
+    bool readKey() {
+        if (*p_ != '"') {
+            return false;
+        }
+        const char* text;
+        size_t length;
+        if (!readString(text, length)) {
+            return false;
+        }
+        if (text == scratch_.data()) {
+            decodedKeys_.emplace_back(text, length);
+            text = decodedKeys_.back().data();
+        }
+        keys_.push_back(JsonKeyRef{text, length});
+        return true;
+    }
+
+    const unsigned char* p_;
+    const unsigned char* end_;
+    int maxDepth_;
+    JsonSlabAllocator slabs_;
+    JsonValue root_;
+    JsonValueStack values_;
+    std::vector<JsonKeyRef> keys_;
+    std::vector<Frame> frames_;
+    std::string scratch_;
+    // Keys that needed decoding; a deque keeps each one in place.
+    std::deque<std::string> decodedKeys_;
+};
+
+}  // namespace
+
+bool readJsonFast(const char* text, size_t length, int maxDepth, JsonValue& out) {
+    FastReader reader(text, length, maxDepth);
+    return reader.read(out);
+}
+
+}  // namespace detail
+}  // namespace qel
