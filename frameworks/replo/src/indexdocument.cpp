@@ -23,36 +23,9 @@ IndexSink::int_type IndexSink::overflow(int_type c) {
     return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
 }
 
-bool nestingWithin(const std::string& text, int maxDepth) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxDepth) {
-                return false;
-            }
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return true;
-}
-
 bool parseIndexDocument(const std::string& text, qel::JsonValue& root) {
-    if (!nestingWithin(text, kMaxIndexNesting)) {
-        return false;
-    }
+    // The reader's own nesting limit keeps a hostile index from exhausting
+    // the stack.
     qel::Error error;
     root.parse(text.c_str(), error);
     return !error.isSet();

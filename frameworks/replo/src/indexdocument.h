@@ -14,10 +14,6 @@ namespace detail {
 // An index (after inflating) larger than this is refused rather than held.
 constexpr std::size_t kMaxIndexBytes = 64u * 1024u * 1024u;
 
-// Deeper documents are refused before parsing: the JSON value frees and
-// copies itself recursively, so a hostile index could exhaust the stack.
-constexpr int kMaxIndexNesting = 64;
-
 // Collects the index body in memory; a write past the limit fails, which
 // fails the stream writing into it.
 class IndexSink : public std::streambuf {
@@ -36,9 +32,6 @@ private:
     bool overflowed_ = false;
     std::string text_;
 };
-
-// Whether no array or object in text lies deeper than maxDepth.
-bool nestingWithin(const std::string& text, int maxDepth);
 
 // Parses the index text into root; false when it is not JSON the index can
 // be (root is then unchanged).

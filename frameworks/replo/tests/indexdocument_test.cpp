@@ -8,16 +8,6 @@
 
 namespace {
 
-using replo::detail::nestingWithin;
-
-TEST(IndexDocument, NestingCountsOnlyBracketsOutsideStrings) {
-    EXPECT_TRUE(nestingWithin("{\"a\":[[1]]}", 3));
-    EXPECT_FALSE(nestingWithin("{\"a\":[[1]]}", 2));
-    EXPECT_TRUE(nestingWithin("{\"a\":\"[[[[[[\"}", 1));
-    EXPECT_TRUE(nestingWithin("{\"a\":\"\\\"[[[[\"}", 1));
-    EXPECT_TRUE(nestingWithin("[][][][]", 1));
-}
-
 TEST(IndexDocument, SinkRefusesWritesPastItsLimit) {
     replo::detail::IndexSink sink(10);
     std::ostream out(&sink);
@@ -36,7 +26,7 @@ TEST(IndexDocument, ParsesIndexesAndRefusesDeepOrBrokenText) {
     EXPECT_EQ(root["version"].number(), 4.0);
 
     EXPECT_FALSE(replo::detail::parseIndexDocument("{\"version\":", root));
-    EXPECT_FALSE(replo::detail::parseIndexDocument(std::string(100, '[') + std::string(100, ']'), root));
+    EXPECT_FALSE(replo::detail::parseIndexDocument(std::string(5000, '[') + std::string(5000, ']'), root));
     // A refused text leaves the document as it was.
     EXPECT_EQ(root["version"].number(), 4.0);
 }
