@@ -179,7 +179,9 @@ TEST(CstringTest, CopyOfOwningViewBorrows) {
     }
     // Destroying the copies left the owner's string alone.
     EXPECT_EQ(owner.str(), "owned text");
-    owner = owner;
+    // Self-assignment must not free the owned string it is about to borrow.
+    cstring& self = owner;
+    owner = self;
     EXPECT_EQ(owner.str(), "owned text");
 }
 
