@@ -1,10 +1,10 @@
 #include "format.h"
-#include "gzipinput.h"
 #include "indexuris.h"
 #include "localfiles.h"
 #include "log.h"
 #include "replo_http.h"
 #include "responsebody.h"
+#include "responseinput.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/Net/HTTPClientSession.h>
@@ -129,20 +129,11 @@ void ReploHttp::downloadFile(Poco::Net::HTTPClientSession& session, const detail
     }
 
     detail::LocalFile file = directory.openForWriting(partial, append);
-    detail::ResponseBodyBuf bodyBuf(session, response, cancelled, session.getTimeout());
-    std::istream body(&bodyBuf);
-    body.exceptions(std::ios::badbit);
-    detail::GzipInputBuf inflaterBuf;
-    std::istream inflater(&inflaterBuf);
-    inflater.exceptions(std::ios::badbit);
-    std::istream* input = &body;
-    if (response.get("Content-Encoding", "") == "gzip") {
-        inflaterBuf.reset(body, -1);
-        input = &inflater;
-    }
+    detail::ResponseInput payload(session, response, cancelled, session.getTimeout());
+    std::istream& input = payload.stream();
     // No more than the entry's size: a longer body cannot grow the file.
     const std::int64_t written =
-        copyStream(*input, file, *md5Engine, std::max<std::int64_t>(item.size - partialSize, 0));
+        copyStream(input, file, *md5Engine, std::max<std::int64_t>(item.size - partialSize, 0));
     file.close();
     if (cancelled) {
         // The partial file stays for the next run to resume.

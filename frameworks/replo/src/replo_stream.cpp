@@ -1,9 +1,9 @@
 #include "format.h"
-#include "gzipinput.h"
 #include "log.h"
 #include "range.h"
 #include "replo_http.h"
 #include "responsebody.h"
+#include "responseinput.h"
 
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
@@ -90,22 +90,13 @@ void ReploHttp::fetchRange(detail::Range& range, Poco::Net::HTTPClientSession& s
     qel::log::write(qel::log::eInfo,
                     qel::format("streaming: %s [%s-%s]") % streamPath % range.begin % range.end);
 
-    detail::ResponseBodyBuf bodyBuf(session, response, cancelled, kStreamTimeout);
-    std::istream body(&bodyBuf);
-    body.exceptions(std::ios::badbit);
-    detail::GzipInputBuf inflaterBuf;
-    std::istream inflater(&inflaterBuf);
-    inflater.exceptions(std::ios::badbit);
-    std::istream* input = &body;
-    if (response.get("Content-Encoding", "") == "gzip") {
-        inflaterBuf.reset(body, -1);
-        input = &inflater;
-    }
+    detail::ResponseInput payload(session, response, cancelled, kStreamTimeout);
+    std::istream& input = payload.stream();
     if (status == Poco::Net::HTTPResponse::HTTP_OK) {
         // The server ignored the range and sends the whole stream file.
-        skipBytes(*input, range.begin, cancelled);
+        skipBytes(input, range.begin, cancelled);
     }
-    range.write(*input, *md5Engine, progress);
+    range.write(input, *md5Engine, progress);
 }
 
 }  // namespace replo
