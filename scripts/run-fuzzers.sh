@@ -14,7 +14,14 @@ for target in "$build"/fuzz/fuzz_*; do
   if [[ -d "$root/fuzz/corpus/$name" ]]; then
     cp -r "$root/fuzz/corpus/$name/." "$corpus/"
   fi
+  log=$(mktemp)
   echo "Fuzzing $name for ${seconds}s"
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus"
-  rm -rf "$corpus"
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      "$corpus" >"$log" 2>&1; then
+    cat "$log"
+    echo "$name failed: the input that broke it is named above (crash-*, leak-* or timeout-*)"
+    exit 1
+  fi
+  tail -n 12 "$log"
+  rm -rf "$corpus" "$log"
 done
