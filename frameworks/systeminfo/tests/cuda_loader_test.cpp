@@ -41,23 +41,13 @@ TEST(CudaLevels, MajorAndMinorFromTheEncodedLevel) {
     }
 }
 
-struct LoaderCase {
-    const char* name;
-    const char* folder;
-    std::vector<std::string> steps;
-    std::vector<std::string> lines;
-};
-
-void PrintTo(const LoaderCase& c, std::ostream* os) {
-    *os << c.name;
-}
+using probe::LoaderCase;
 
 class CudaLoader : public testing::TestWithParam<LoaderCase> {};
 
 TEST_P(CudaLoader, PrintsAndGradesAsTheLibraryAllows) {
     const LoaderCase& c = GetParam();
-    const probe::Run run = probe::run(
-        c.steps, {{"LD_LIBRARY_PATH", probe::libraryPathWith(probe::fakesDir("cuda/") + c.folder)}});
+    const probe::Run run = probe::runLoaderCase(c, "cuda/");
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ(c.lines, run.lines);
 }

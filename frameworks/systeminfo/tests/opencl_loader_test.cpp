@@ -11,23 +11,13 @@
 
 namespace {
 
-struct LoaderCase {
-    const char* name;
-    const char* folder;
-    std::vector<std::string> steps;
-    std::vector<std::string> lines;
-};
-
-void PrintTo(const LoaderCase& c, std::ostream* os) {
-    *os << c.name;
-}
+using probe::LoaderCase;
 
 class OpenClLoader : public testing::TestWithParam<LoaderCase> {};
 
 TEST_P(OpenClLoader, PrintsAndGradesAsTheLibraryAllows) {
     const LoaderCase& c = GetParam();
-    const probe::Run run = probe::run(
-        c.steps, {{"LD_LIBRARY_PATH", probe::libraryPathWith(probe::fakesDir("opencl/") + c.folder)}});
+    const probe::Run run = probe::runLoaderCase(c, "opencl/");
     EXPECT_EQ(0, run.exitCode);
     EXPECT_EQ(c.lines, run.lines);
 }

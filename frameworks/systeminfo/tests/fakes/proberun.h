@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,25 @@ inline Run run(const std::vector<std::string>& steps, const Environment& changes
         }
     }
     return result;
+}
+
+// One loader case: the probe's steps against one folder of stand-in
+// libraries, and the lines it must print.
+struct LoaderCase {
+    const char* name;
+    const char* folder;
+    std::vector<std::string> steps;
+    std::vector<std::string> lines;
+};
+
+inline void PrintTo(const LoaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Runs a loader case in a fresh process whose library path starts with the
+// case's folder below fakesDir(kind).
+inline Run runLoaderCase(const LoaderCase& c, const std::string& kind) {
+    return run(c.steps, {{"LD_LIBRARY_PATH", libraryPathWith(fakesDir(kind) + c.folder)}});
 }
 
 }  // namespace probe
