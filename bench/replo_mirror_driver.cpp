@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%d files, %lld bytes in %.3f s\n", checked.fileCount, static_cast<long long>(checked.totalBytes),
-                seconds);
+    std::printf("%d files, %lld bytes in %.3f s\n", checked.fileCount,
+                static_cast<long long>(checked.totalBytes), seconds);
     return 0;
 }
