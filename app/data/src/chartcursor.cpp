@@ -1,4 +1,5 @@
 #include "chartcursor.h"
+#include "columntraits.h"
 
 #include <cstdint>
 #include <cstring>
@@ -39,7 +40,7 @@ int ChartCursor::getColumnCount() {
 }
 
 const char* ChartCursor::getColumnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 int ChartCursor::getCount() {

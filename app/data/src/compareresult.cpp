@@ -32,7 +32,7 @@ int ColumnTraits<CompareResult>::columnCount() {
 }
 
 const char* ColumnTraits<CompareResult>::columnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 CellValue ColumnTraits<CompareResult>::value(const CompareResult& row, int column) {

@@ -38,7 +38,7 @@ int ColumnTraits<Configuration>::columnCount() {
 }
 
 const char* ColumnTraits<Configuration>::columnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 CellValue ColumnTraits<Configuration>::value(const Configuration& row, int column) {

@@ -29,7 +29,7 @@ int ColumnTraits<DuelItem>::columnCount() {
 }
 
 const char* ColumnTraits<DuelItem>::columnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 CellValue ColumnTraits<DuelItem>::value(const DuelItem& row, int column) {

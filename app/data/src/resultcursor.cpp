@@ -1,4 +1,5 @@
 #include "resultcursor.h"
+#include "columntraits.h"
 
 #include <cstdint>
 #include <iterator>
@@ -21,7 +22,7 @@ int ResultCursor::getColumnCount() {
 }
 
 const char* ResultCursor::getColumnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 int ResultCursor::getCount() {

@@ -143,7 +143,7 @@ int ColumnTraits<ResultItem>::columnCount() {
 }
 
 const char* ColumnTraits<ResultItem>::columnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 CellValue ColumnTraits<ResultItem>::value(const ResultItem& row, int column) {

@@ -34,7 +34,7 @@ int ColumnTraits<Session>::columnCount() {
 }
 
 const char* ColumnTraits<Session>::columnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 CellValue ColumnTraits<Session>::value(const Session& row, int column) {

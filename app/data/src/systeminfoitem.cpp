@@ -148,7 +148,7 @@ int ColumnTraits<SystemInfoItem>::columnCount() {
 }
 
 const char* ColumnTraits<SystemInfoItem>::columnName(int column) {
-    return column >= 0 && column < kItemColumnCount ? kItemColumns[column] : "";
+    return columnNameAt(kItemColumns, column);
 }
 
 CellValue ColumnTraits<SystemInfoItem>::value(const SystemInfoItem& row, int column) {
@@ -179,7 +179,7 @@ int ColumnTraits<SystemInfoAttribute>::columnCount() {
 }
 
 const char* ColumnTraits<SystemInfoAttribute>::columnName(int column) {
-    return column >= 0 && column < kAttributeColumnCount ? kAttributeColumns[column] : "";
+    return columnNameAt(kAttributeColumns, column);
 }
 
 CellValue ColumnTraits<SystemInfoAttribute>::value(const SystemInfoAttribute& row, int column) {

@@ -41,7 +41,7 @@ int ColumnTraits<TestItem>::columnCount() {
 }
 
 const char* ColumnTraits<TestItem>::columnName(int column) {
-    return column >= 0 && column < kColumnCount ? kColumns[column] : "";
+    return columnNameAt(kColumns, column);
 }
 
 CellValue ColumnTraits<TestItem>::value(const TestItem& row, int column) {
