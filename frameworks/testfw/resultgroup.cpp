@@ -5,6 +5,24 @@
 #include "jsonfields.h"
 
 namespace tfw {
+namespace {
+
+// Appends the items whose key `own` lacks, counting items appended earlier in
+// the same call.
+template <class Item, class Key>
+void appendUnknown(std::vector<Item>& own, const std::vector<Item>& other, Key key) {
+    for (const Item& item : other) {
+        bool known = false;
+        for (const Item& existing : own) {
+            known = known || key(existing) == key(item);
+        }
+        if (!known) {
+            own.push_back(item);
+        }
+    }
+}
+
+}  // namespace
 
 void ResultGroup::addResult(const Result& result) {
     results.push_back(result);
@@ -15,24 +33,10 @@ void ResultGroup::addChart(const Chart& chart) {
 }
 
 void ResultGroup::merge(const ResultGroup& other) {
-    for (const Result& result : other.results) {
-        bool known = false;
-        for (const Result& own : results) {
-            known = known || own.result_id == result.result_id;
-        }
-        if (!known) {
-            results.push_back(result);
-        }
-    }
-    for (const Chart& chart : other.charts) {
-        bool known = false;
-        for (const Chart& own : charts) {
-            known = known || own.chart_id == chart.chart_id;
-        }
-        if (!known) {
-            charts.push_back(chart);
-        }
-    }
+    appendUnknown(results, other.results,
+                  [](const Result& result) -> const std::string& { return result.result_id; });
+    appendUnknown(charts, other.charts,
+                  [](const Chart& chart) -> const std::string& { return chart.chart_id; });
 }
 
 qel::JsonValue ResultGroup::toJson() const {

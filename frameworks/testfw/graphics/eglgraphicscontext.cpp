@@ -174,16 +174,9 @@ bool EGLGraphicsContext::initWithWindow(EGLNativeWindowType window) {
     }
     if (config == nullptr) {
         qel::log::write(qel::log::eError, "No suitable EGL configuration found!");
-        if (!external_) {
-            release();
-        }
-        return false;
     }
-    eglConfig_ = config;
-    if (dumpConfigsOnInit_) {
-        dumpConfigs(display_);
-        qel::log::write(qel::log::eInfo, "Selected EGL cofiguration");
-        dumpConfig(display_, config, false);
+    if (!useConfig(config)) {
+        return false;
     }
 
     const EGLint surfaceAttributes[] = {EGL_NONE};
@@ -207,17 +200,8 @@ bool EGLGraphicsContext::initWithPbuffer(int width, int height) {
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,
                                        EGL_NONE};
     EGLConfig config = chooseConfigWithAttributes(display_, configAttributes);
-    if (config == nullptr) {
-        if (!external_) {
-            release();
-        }
+    if (!useConfig(config)) {
         return false;
-    }
-    eglConfig_ = config;
-    if (dumpConfigsOnInit_) {
-        dumpConfigs(display_);
-        qel::log::write(qel::log::eInfo, "Selected EGL cofiguration");
-        dumpConfig(display_, config, false);
     }
 
     const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
@@ -387,6 +371,22 @@ bool EGLGraphicsContext::openDisplay() {
 void EGLGraphicsContext::buildContextAttributes() {
     contextAttributes_ =
         contextAttributes(eglMajor_, eglMinor_, eglQueryString(display_, EGL_EXTENSIONS), major_, minor_);
+}
+
+bool EGLGraphicsContext::useConfig(EGLConfig config) {
+    if (config == nullptr) {
+        if (!external_) {
+            release();
+        }
+        return false;
+    }
+    eglConfig_ = config;
+    if (dumpConfigsOnInit_) {
+        dumpConfigs(display_);
+        qel::log::write(qel::log::eInfo, "Selected EGL cofiguration");
+        dumpConfig(display_, config, false);
+    }
+    return true;
 }
 
 bool EGLGraphicsContext::finishSetUp(EGLConfig config) {

@@ -68,6 +68,9 @@ public:
 private:
     bool openDisplay();
     void buildContextAttributes();
+    // Keeps a chosen configuration and logs the table; without one the
+    // set-up is released and fails.
+    bool useConfig(EGLConfig config);
     bool finishSetUp(EGLConfig config);
     bool updateVersionFromContext();
     void release();
