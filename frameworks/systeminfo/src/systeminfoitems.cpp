@@ -71,6 +71,19 @@ void addCameraItem(SystemInfoItemSink& sink, const CameraInfo& camera) {
     append(sink, item);
 }
 
+// The feature and sensor maps have no visit of their own: each entry is
+// presented under its key.
+template <class Map>
+void addMapItem(SystemInfoItemSink& sink, const std::string& title, const Map& entries) {
+    SystemInfoItem item;
+    item.title = title;
+    SystemInfoItemBuilder builder(item);
+    for (const auto& entry : entries) {
+        builder(entry.first, entry.second);
+    }
+    append(sink, item);
+}
+
 }  // namespace
 
 void SystemInfoItemBuilder::operator()(const std::string& name, const std::string& value) {
@@ -181,22 +194,10 @@ void buildSystemInfoItems(const SystemInfo& info, SystemInfoItemSink& sink) {
         addVisitedItem(sink, "metal", info.metal);
     }
     if (info.hasFeatures) {
-        SystemInfoItem item;
-        item.title = "features";
-        SystemInfoItemBuilder builder(item);
-        for (const auto& feature : info.features) {
-            builder(feature.first, feature.second);
-        }
-        append(sink, item);
+        addMapItem(sink, "features", info.features);
     }
     if (info.hasSensors) {
-        SystemInfoItem item;
-        item.title = "sensor";
-        SystemInfoItemBuilder builder(item);
-        for (const auto& sensor : info.sensor) {
-            builder(sensor.first, sensor.second);
-        }
-        append(sink, item);
+        addMapItem(sink, "sensor", info.sensor);
     }
 }
 
