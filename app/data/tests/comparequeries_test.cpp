@@ -12,6 +12,7 @@
 #include "databasetestsupport.h"
 #include "datagateway.h"
 
+using dbtest::codeOf;
 using dbtest::Connection;
 using dbtest::TempDir;
 
@@ -64,16 +65,6 @@ std::vector<std::string> titles(const std::vector<CompareResult>& rows) {
         names.push_back(row.getTitle());
     }
     return names;
-}
-
-template <typename F>
-int codeOf(F call) {
-    try {
-        call();
-    } catch (const DatabaseException& e) {
-        return e.code();
-    }
-    return -1;
 }
 
 class CompareQueriesTest : public ::testing::Test {

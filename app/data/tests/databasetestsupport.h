@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "databaseexception.h"
 #include "resultgroup.h"
 
 namespace dbtest {
@@ -133,6 +134,17 @@ inline tfw::ResultGroup makeGroup(const std::vector<tfw::Result>& results) {
 
 inline std::string jsonOf(const tfw::Serializable& value) {
     return value.toJson().toString(true);
+}
+
+// Runs the call and gives the DatabaseException code it threw, or -1 for none.
+template <typename F>
+int codeOf(F call) {
+    try {
+        call();
+    } catch (const DatabaseException& e) {
+        return e.code();
+    }
+    return -1;
 }
 
 // A 32-byte key of the tests' own; raw keys cost no key derivation.

@@ -11,6 +11,7 @@
 #include "datagateway.h"
 #include "savepoint.h"
 
+using dbtest::codeOf;
 using dbtest::Connection;
 using dbtest::jsonOf;
 using dbtest::makeGroup;
@@ -25,17 +26,6 @@ Session makeSession(int64_t id, bool finished, const std::string& configuration)
     session.setFinished(finished);
     session.setConfigurationName(configuration);
     return session;
-}
-
-// Runs the call and gives the DatabaseException code it threw, or -1 for none.
-template <typename F>
-int codeOf(F call) {
-    try {
-        call();
-    } catch (const DatabaseException& e) {
-        return e.code();
-    }
-    return -1;
 }
 
 class DataGatewayTest : public ::testing::Test {
@@ -211,22 +201,19 @@ TEST_F(DataGatewayTest, SavepointsRollBackUnlessReleased) {
 TEST(DataGatewayErrors, CheckedCodesAndMissingConnection) {
     struct Case {
         int code;
-        int thrown;
+        bool throws;
     };
-    for (const Case& c :
-         {Case{0, -1}, Case{100, -1}, Case{101, -1}, Case{1, 1}, Case{19, 19}, Case{-1, -1}}) {
-        int thrown = -1;
+    for (const Case& c : {Case{0, false}, Case{100, false}, Case{101, false}, Case{1, true}, Case{19, true},
+                          Case{-1, true}}) {
+        bool threw = false;
         try {
             EXPECT_EQ(c.code, checkSqliteResult(c.code));
         } catch (const DatabaseException& e) {
-            thrown = e.code();
+            threw = true;
+            EXPECT_EQ(c.code, e.code());
             EXPECT_STREQ(sqlite3_errstr(c.code), e.what());
         }
-        if (c.code >= 0) {
-            EXPECT_EQ(c.thrown, thrown) << c.code;
-        } else {
-            EXPECT_EQ(-1, thrown);
-        }
+        EXPECT_EQ(c.throws, threw) << c.code;
     }
     EXPECT_STREQ("constraint failed", DatabaseException(sqlite3_errstr(19), 19).what());
 
