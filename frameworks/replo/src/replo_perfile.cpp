@@ -34,8 +34,8 @@ std::int64_t digestFile(detail::LocalFile& file, Poco::DigestEngine& digest) {
     }
 }
 
-// The text with control characters escaped: an entry's name must not be able
-// to forge log lines.
+// The text with control characters escaped: neither an entry's name nor the
+// index's "base" must be able to forge log lines.
 std::string printable(const std::string& text) {
     static const char kHex[] = "0123456789abcdef";
     std::string out;
@@ -85,7 +85,7 @@ void ReploHttp::downloadFile(Poco::Net::HTTPClientSession& session, const detail
     }
 
     const Poco::URI uri(item.remoteUri);
-    qel::log::write(qel::log::eInfo, qel::format("downloading: %s [%s]") % detail::uriForLog(uri) %
+    qel::log::write(qel::log::eInfo, qel::format("downloading: %s [%s]") % printable(detail::uriForLog(uri)) %
                                          printable(item.localPath.toString()));
     // The path goes out encoded: decoded, a blank, "?", "#" or a line end in
     // an entry's name would break the request line or add a header.

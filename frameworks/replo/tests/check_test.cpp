@@ -161,6 +161,9 @@ TEST_F(CheckTest, HostileEntriesAreRefusedOrKeptInsideTheTarget) {
         {"./a", "", "", "a"},
         {"a//b", "", "", "a/b"},
         {"x/./y/", "", "", "x/y"},
+        // The JSON reader ends a string at an escaped NUL, so what follows
+        // it never reaches the entry's path.
+        {std::string("a\0/../../x", 10), "", "", "a"},
         {"a.txt", "\"0123\"", "Refused md5 of entry: \"a.txt\"", ""},
         {"a.txt", "\"\"", "Refused md5 of entry: \"a.txt\"", ""},
         {"a.txt", "\"../../../../tmp/owned\"", "Refused md5 of entry: \"a.txt\"", ""},

@@ -9,10 +9,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace replotest {
 
@@ -101,6 +103,29 @@ std::unique_ptr<replo::Replo> checkedSync(const std::string& indexUrl, const std
         sync->check();
     }
     return sync;
+}
+
+ServedFile failing(int status, const std::string& reason) {
+    ServedFile file;
+    file.status = status;
+    file.reason = reason;
+    file.body = "<html>no</html>";
+    file.contentType = "text/html";
+    return file;
+}
+
+CancelledRun syncCancelledWhileHeld(replo::Replo& sync, HttpFixture& server) {
+    CancelledRun run;
+    std::thread worker([&] { run.result = sync.sync(); });
+    run.held = server.waitUntilHeld();
+    // The first block of the held file arrives before the server stalls.
+    for (int i = 0; run.held && i < 2000 && run.progress.fileDoneBytes == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        run.progress = sync.getProgress();
+    }
+    sync.cancel();
+    worker.join();
+    return run;
 }
 
 std::vector<LoggedRequest> requestsFor(const HttpFixture& server, const std::string& uri) {

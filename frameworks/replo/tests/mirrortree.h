@@ -52,6 +52,21 @@ std::string noise(std::size_t size, unsigned seed);
 // target; connect must succeed.
 std::unique_ptr<replo::Replo> checkedSync(const std::string& indexUrl, const std::string& targetUri);
 
+// What a run cancelled from another thread left: whether the server held the
+// transfer, the run's result, and the progress seen just before the cancel.
+struct CancelledRun {
+    bool held = false;
+    replo::SyncResult result;
+    replo::SyncProgress progress;
+};
+
+// Runs sync on another thread and cancels it once the server holds a
+// response and the first bytes of the held file have been written.
+CancelledRun syncCancelledWhileHeld(replo::Replo& sync, HttpFixture& server);
+
+// An HTML error page answered with status and reason.
+ServedFile failing(int status, const std::string& reason);
+
 // The logged requests whose target is uri.
 std::vector<LoggedRequest> requestsFor(const HttpFixture& server, const std::string& uri);
 

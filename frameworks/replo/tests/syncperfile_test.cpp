@@ -6,14 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using replotest::buildMirrorTree;
 using replotest::checkedSync;
+using replotest::failing;
 using replotest::fileExists;
 using replotest::HttpFixture;
 using replotest::md5Hex;
@@ -101,6 +100,36 @@ TEST_F(PerFileSyncTest, FetchesEachNeededEntryByItsEncodedPath) {
     EXPECT_EQ(uris, expectedUris);
 }
 
+TEST_F(PerFileSyncTest, LogsEachDownloadWithoutUserInformationOrControlCharacters) {
+    // The remote URI's authority and query come from the index's "base":
+    // neither a password nor a line end of it may reach the log.
+    const std::string base =
+        "http://user:secret@127.0.0.1:" + std::to_string(server.port()) + "/pub/content/?q\nFORGED";
+    server.serve(
+        "/pub/index.json",
+        replotest::indexJson({replotest::entryJson("a b.txt", "ab"), replotest::entryJson("c\x01.txt", "c")},
+                             "\"base\":" + replotest::jsonString(base)),
+        "application/json");
+    server.serve("/pub/content/a b.txt", "ab", "application/octet-stream");
+    server.serve("/pub/content/c\x01.txt", "c", "application/octet-stream");
+    TempDir target;
+    auto sync = checkedSync(server.url("/pub/index.json"), target.uri());
+
+    testing::internal::CaptureStdout();
+    const replo::SyncResult result = sync->sync();
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(result.code, 0) << result.message;
+    const std::string remote = "http://127.0.0.1:" + std::to_string(server.port()) + "/pub/content/";
+    EXPECT_EQ(log,
+              "[INFO ]: syncing per file\n"
+              "[INFO ]: downloading: " +
+                  remote + "a%20b.txt?q\\x0aFORGED [" + (target / "a b.txt") +
+                  "]\n"
+                  "[INFO ]: downloading: " +
+                  remote + "c%01.txt?q\\x0aFORGED [" + (target / "c") + "\\x01.txt]\n");
+}
+
 struct ResumeCase {
     const char* name;
     ServedFile file;
@@ -164,15 +193,6 @@ struct FaultCase {
     // Left of the partial file: none, or the bytes that came.
     std::size_t partialBytes;
 };
-
-ServedFile failing(int status, const std::string& reason) {
-    ServedFile file;
-    file.status = status;
-    file.reason = reason;
-    file.body = "<html>no</html>";
-    file.contentType = "text/html";
-    return file;
-}
 
 TEST_F(PerFileSyncTest, AFaultEndsTheRunAndNeverReplacesTheLocalFile) {
     const std::string content = noise(150 * 1024, 7);
@@ -243,18 +263,11 @@ TEST_F(PerFileSyncTest, ACancelledDownloadIsResumedByTheNextRun) {
     writeFile(target / "big.bin", "the older big");
     auto sync = checkedSync(server.url("/pub/index.json"), target.uri());
 
-    replo::SyncResult result;
-    std::thread worker([&] { result = sync->sync(); });
-    const bool held = server.waitUntilHeld();
-    replo::SyncProgress progress;
-    for (int i = 0; held && i < 2000 && progress.fileDoneBytes == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        progress = sync->getProgress();
-    }
-    sync->cancel();
-    worker.join();
+    const replotest::CancelledRun run = replotest::syncCancelledWhileHeld(*sync, server);
+    const replo::SyncResult& result = run.result;
+    const replo::SyncProgress& progress = run.progress;
 
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(run.held);
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.message, "user cancelled");
     EXPECT_EQ(progress.currentFile, target / "big.bin");

@@ -6,14 +6,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using replotest::buildMirrorTree;
 using replotest::checkedSync;
+using replotest::failing;
 using replotest::HttpFixture;
 using replotest::md5Hex;
 using replotest::MirrorTree;
@@ -101,6 +100,25 @@ TEST_F(StreamSyncTest, WritesEachRunOfNeededEntriesFromOneRangeRequest) {
     EXPECT_EQ(progress.currentFile, target / "f.bin");
 }
 
+TEST_F(StreamSyncTest, LogsTheModeAndEachRange) {
+    const MirrorTree tree =
+        buildMirrorTree({{"a.txt", "alpha"}, {"b.txt", "beta"}, {"c.txt", "gamma"}}, true);
+    serve(tree);
+    TempDir target;
+    writeFile(target / "b.txt", "beta");
+    auto sync = checkedSync(server.url("/pub/index.json"), target.uri());
+
+    testing::internal::CaptureStdout();
+    const replo::SyncResult result = sync->sync();
+    const std::string log = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(result.code, 0) << result.message;
+    EXPECT_EQ(log,
+              "[INFO ]: syncing from stream\n"
+              "[INFO ]: streaming: /pub/stream.bin [0-5]\n"
+              "[INFO ]: streaming: /pub/stream.bin [9-14]\n");
+}
+
 struct AnswerCase {
     const char* name;
     ServedFile file;
@@ -152,15 +170,6 @@ struct FaultCase {
     ServedFile file;
     std::string message;
 };
-
-ServedFile failing(int status, const std::string& reason) {
-    ServedFile file;
-    file.status = status;
-    file.reason = reason;
-    file.body = "<html>no</html>";
-    file.contentType = "text/html";
-    return file;
-}
 
 TEST_F(StreamSyncTest, AFaultEndsTheRunWithoutTouchingGoodFilesOrRemovingStaleOnes) {
     const std::string content = noise(200 * 1024, 3);
@@ -270,19 +279,11 @@ TEST_F(StreamSyncTest, ACancelFromAnotherThreadStopsAStalledRangeAndRemovesNothi
     writeFile(target / "stale.txt", "stale");
     auto sync = checkedSync(server.url("/pub/index.json"), target.uri());
 
-    replo::SyncResult result;
-    std::thread worker([&] { result = sync->sync(); });
-    const bool held = server.waitUntilHeld();
-    // The first block of the held file arrives before the server stalls.
-    replo::SyncProgress progress;
-    for (int i = 0; held && i < 2000 && progress.fileDoneBytes == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        progress = sync->getProgress();
-    }
-    sync->cancel();
-    worker.join();
+    const replotest::CancelledRun run = replotest::syncCancelledWhileHeld(*sync, server);
+    const replo::SyncResult& result = run.result;
+    const replo::SyncProgress& progress = run.progress;
 
-    ASSERT_TRUE(held);
+    ASSERT_TRUE(run.held);
     EXPECT_EQ(progress.currentFile, target / "big.bin");
     EXPECT_EQ(progress.fileIndex, 1);
     EXPECT_EQ(progress.fileBytes, static_cast<std::int64_t>(content.size()));
