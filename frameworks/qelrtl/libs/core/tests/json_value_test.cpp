@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -107,10 +109,22 @@ TEST(JsonValueTest, MisuseFailsRequireChecks) {
     expectRequire([&] { JsonValue v(nullText); }, "s != NULL", "JsonValue");
     expectRequire([&] { number = nullText; }, "s != NULL", "operator=");
     expectRequire([&] { emptyArray[-1]; }, "index >= 0", "element");
+    // The last index of an empty array wraps to the largest size_t; growing
+    // to one past it would wrap to nothing.
+    JsonValue pair;
+    pair.push_back(1.0);
+    pair.push_back(2.0);
+    EXPECT_THROW(emptyArray[emptyArray.size() - 1], std::length_error);
+    EXPECT_THROW(pair[std::numeric_limits<size_t>::max()], std::length_error);
+    JsonValue null;
+    EXPECT_THROW(null[std::numeric_limits<size_t>::max()], std::length_error);
+    EXPECT_TRUE(null.isNull());
     // Nothing changed by the failures.
     EXPECT_EQ(number, JsonValue(1.0));
     EXPECT_EQ(object.size(), 1u);
     EXPECT_EQ(emptyArray.size(), 0u);
+    EXPECT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair.back().number(), 2.0);
 }
 
 TEST(JsonValueTest, PushingANullStringLeavesThePromotedArray) {

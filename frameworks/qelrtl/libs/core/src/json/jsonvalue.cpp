@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <tuple>
 #include <vector>
 
@@ -750,6 +752,11 @@ JsonValue& JsonValue::operator[](const char* key) {
 
 JsonValue& JsonValue::operator[](size_t index) {
     QEL_REQUIRE(isArray() || isNull());
+    // No array reaches this length, and growing to index + 1 would wrap to
+    // an empty array (for example an index of size() - 1 on an empty one).
+    if (index == std::numeric_limits<size_t>::max()) {
+        throw std::length_error("JsonValue index too large");
+    }
     if (isNull()) {
         setArray();
     }
