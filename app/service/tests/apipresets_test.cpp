@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "../../../frameworks/systeminfo/tests/glprobesupport.h"
 #include "apipresets.h"
-#include "support/logcapture.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
-using servicetest::LogCapture;
+using glprobetest::LogCapture;
 
 const Strings kGl42Extensions = {"GL_ARB_shader_storage_buffer_object", "GL_ARB_explicit_uniform_location",
                                  "GL_ARB_compute_shader"};

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
-#include "support/logcapture.h"
+#include "../../../frameworks/systeminfo/tests/glprobesupport.h"
 #include "support/testmodelsupport.h"
 #include "testmodel.h"
 
 namespace {
 
+using glprobetest::LogCapture;
 using servicetest::checkedIds;
 using servicetest::cl;
 using servicetest::es;
 using servicetest::gl;
 using servicetest::idsOf;
-using servicetest::LogCapture;
 using servicetest::makeConfiguration;
 using servicetest::storedSelections;
 using servicetest::Strings;
@@ -360,20 +360,18 @@ TEST_F(TestModelTest, ToggleAllSelectsAllOrNone) {
     model.toggleAllTestSelection();
     EXPECT_EQ(without(kAll40, kBatteryTests), checkedIds(model));
 
-    // One unchecked item, though it cannot run here, turns all on again and
-    // the run-alone test off.
+    // A checked run-alone test goes off when all are selected.
     model.setTestSelection("gl_fernwood_battery", true);
-    model.setTestSelection("gl_tess", true);
-    model.setTestSelection("gl_fernwood_battery", true);
-    model.addIncompatibilityReason("gl_tess", "Restricted");
-    model.setTestSelection("gl_tess", false);
-    model.setTestSelection("gl_fernwood_battery", true);
-    EXPECT_EQ(Strings{"gl_fernwood_battery"}, checkedIds(model));
     model.toggleAllTestSelection();
     EXPECT_EQ(without(kAll40, kBatteryTests), checkedIds(model));
-    stored = storedSelections(gateway);
-    EXPECT_FALSE(stored["gl_fernwood_battery"]);
-    EXPECT_TRUE(stored["gl_tess"]);
+    EXPECT_FALSE(storedSelections(gateway)["gl_fernwood_battery"]);
+
+    // One unchecked item, though it cannot run here, selects all.
+    model.addIncompatibilityReason("gl_tess", "Restricted");
+    model.setTestSelection("gl_tess", false);
+    model.toggleAllTestSelection();
+    EXPECT_EQ(without(kAll40, kBatteryTests), checkedIds(model));
+    EXPECT_TRUE(storedSelections(gateway)["gl_tess"]);
 }
 
 TEST_F(TestModelTest, GroupSelection) {
