@@ -1,0 +1,7 @@
+#include "testresources.h"
+
+#include <QtGlobal>
+
+void initTestResources() {
+    Q_INIT_RESOURCE(testresources);
+}
