@@ -159,8 +159,9 @@ TEST_F(EmbeddedDictionaryTest, KeyOnlyEnglishHasShowsItsEnglishTextInEveryLangua
     }
 }
 
-TEST_F(EmbeddedDictionaryTest, EveryErrorKeyButInternalErrorHasDialogTexts) {
+TEST_F(EmbeddedDictionaryTest, EveryErrorKeyHasDialogTexts) {
     const std::vector<const char*> keys = {
+        ErrorKeys::InternalError,
         ErrorKeys::AlreadyRunning,
         ErrorKeys::DatabaseError,
         ErrorKeys::NetworkError,
@@ -182,8 +183,6 @@ TEST_F(EmbeddedDictionaryTest, EveryErrorKeyButInternalErrorHasDialogTexts) {
             EXPECT_NE(key + part, translated(dictionary, key + part));
         }
     }
-    EXPECT_EQ("InternalErrorTitle", translated(dictionary, std::string(ErrorKeys::InternalError) + "Title"));
-    EXPECT_EQ("InternalErrorBody", translated(dictionary, std::string(ErrorKeys::InternalError) + "Body"));
 }
 
 // The synchronised folder over the embedded files, as at start-up.
