@@ -1,0 +1,4 @@
+#include "dictionary.h"
+
+Dictionary::Dictionary() = default;
+Dictionary::~Dictionary() = default;
