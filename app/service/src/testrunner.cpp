@@ -4,8 +4,8 @@
 #include <Poco/SharedLibrary.h>
 #include <Poco/Thread.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <vector>
 
 #include "benchmarkexception.h"
@@ -22,8 +22,9 @@ const char* const invalidResult = "Invalid test result";
 
 // Descriptors choose which code runs: only plain names, never a path.
 bool isPlainName(const std::string& name) {
-    static const std::regex plain("[A-Za-z0-9_]+");
-    return std::regex_match(name, plain);
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
 }
 
 // The directory made absolute and canonical, symbolic links resolved as far
