@@ -155,6 +155,10 @@ int main(int argc, char** argv) {
     qel::log::setLogger(&logger);
 
     Options options;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
     if (!parseOptions(argc, argv, options)) {
         std::cerr << usage;
         return 2;
