@@ -14,7 +14,7 @@ struct RoleColumn {
     const char* column;
 };
 
-// Registration order matters: the first table entry of a role wins.
+// Role number and the cursor column it reads, in registration order.
 const RoleColumn kRoleTable[] = {
     {Qt::DisplayRole, "title"},
     {Qt::ToolTipRole, "description"},
@@ -81,7 +81,7 @@ void CursorListModel::setCursor(const std::shared_ptr<Cursor>& newCursor) {
         cursor->setCallback(this);
         for (const RoleColumn& entry : kRoleTable) {
             const int column = columnOf(entry.column);
-            if (column >= 0 && !roleMap.contains(entry.role)) {
+            if (column >= 0) {
                 roleMap.insert(entry.role, column);
             }
         }

@@ -51,6 +51,18 @@ std::vector<CellRow> results(const std::vector<std::pair<std::string, std::strin
     return cells;
 }
 
+// A grouping proxy over a cursor model over real cursors of the rows.
+template <typename T>
+struct Grouped {
+    explicit Grouped(std::vector<T> rows) : source(std::move(rows)) {
+        proxy.setSourceModel(&model);
+        model.setCursor(source.open());
+    }
+    CursorSource<T> source;
+    CursorListModel model;
+    GroupProxyModel proxy;
+};
+
 }  // namespace
 
 class GroupProxyModelTest : public QObject {
@@ -73,12 +85,8 @@ private slots:
     void headersOpenEveryRunOfAGroup() {
         QFETCH(QString, groups);
         QFETCH(QString, expected);
-        CursorSource<TestItem> source(tests(groups.toStdString()));
-        CursorListModel model;
-        GroupProxyModel proxy;
-        proxy.setSourceModel(&model);
-        model.setCursor(source.open());
-        QCOMPARE(layout(proxy), expected);
+        Grouped<TestItem> grouped(tests(groups.toStdString()));
+        QCOMPARE(layout(grouped.proxy), expected);
     }
 
     void groupsWithoutAValueOrNamedXXX() {
@@ -104,11 +112,8 @@ private slots:
         rows[0].group_name = "group_low_level";
         rows[1].group_name = "group_low_level";
         rows[2].group_name = "group_low_level";
-        CursorSource<TestItem> source(rows);
-        CursorListModel model;
-        GroupProxyModel proxy;
-        proxy.setSourceModel(&model);
-        model.setCursor(source.open());
+        Grouped<TestItem> grouped(rows);
+        const GroupProxyModel& proxy = grouped.proxy;
 
         QCOMPARE(layout(proxy), QString("Hgroup_low_level 0 1 2 HB 3 4 HC 5 6"));
         QCOMPARE(proxy.index(0, 0).data(Qt::CheckStateRole), QVariant(int(Qt::PartiallyChecked)));
@@ -120,22 +125,18 @@ private slots:
         QCOMPARE(proxy.index(1, 0).data(Qt::ToolTipRole), QVariant(QString("gl_test0_desc")));
         QCOMPARE(proxy.index(1, 0).data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
         QVERIFY(!proxy.index(1, 0).data(CursorListModel::GroupHeaderRole).toBool());
-        QCOMPARE(proxy.roleNames(), model.roleNames());
+        QCOMPARE(proxy.roleNames(), grouped.model.roleNames());
     }
 
     void missingResultsAreDroppedWithTheirHeader() {
         const auto rows = results({{"A", "Results_NA"}, {"A", "1234"}, {"B", "56"}, {"B", "Results_NA"}});
-        CursorSource<CellRow> source(rows);
-        CursorListModel model;
-        GroupProxyModel proxy;
-        proxy.setSourceModel(&model);
-        model.setCursor(source.open());
-        QCOMPARE(layout(proxy), QString("HA 0 1 HB 2 3"));
+        Grouped<CellRow> grouped(rows);
+        QCOMPARE(layout(grouped.proxy), QString("HA 0 1 HB 2 3"));
 
-        proxy.setHideMissingResults(true);
-        QCOMPARE(layout(proxy), QString("HA 0 1 HB 2 3"));  // waits for the next rebuild
-        source.refresh(rows);
-        QCOMPARE(layout(proxy), QString("1 HB 2"));
+        grouped.proxy.setHideMissingResults(true);
+        QCOMPARE(layout(grouped.proxy), QString("HA 0 1 HB 2 3"));  // waits for the next rebuild
+        grouped.source.refresh(rows);
+        QCOMPARE(layout(grouped.proxy), QString("1 HB 2"));
     }
 
     void headerChecksAreReportedAndRowChecksForwarded() {
@@ -162,11 +163,8 @@ private slots:
     }
 
     void secondColumnIsEmpty() {
-        CursorSource<TestItem> source(tests("A"));
-        CursorListModel model;
-        GroupProxyModel proxy;
-        proxy.setSourceModel(&model);
-        model.setCursor(source.open());
+        Grouped<TestItem> grouped(tests("A"));
+        GroupProxyModel& proxy = grouped.proxy;
         QCOMPARE(proxy.columnCount(), 2);
         for (int row = 0; row < proxy.rowCount(); ++row) {
             const QModelIndex cell = proxy.index(row, 1);
