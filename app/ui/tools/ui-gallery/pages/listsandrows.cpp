@@ -158,18 +158,22 @@ GALLERY_PAGE(duel_widget) {
 
 GALLERY_PAGE(results_history) {
     auto* list = new SelectableScrollWidget;
-    struct Row {
-        const char* major;
-        const char* minor;
+    auto names = [](const QStringList& keys) {
+        QStringList texts;
+        for (const QString& key : keys) {
+            texts << QtUI::translateWithArgs(key);
+        }
+        return texts.join(", ");
     };
-    const Row rows[] = {
-        {"2026-12-14 16:40", "5 tests"},
+    const std::pair<QString, QString> rows[] = {
+        {"2026-12-14 16:40", names({"gl_nightgrid", "gl_fernwood"})},
         {"2026-12-13 09:12", ""},
-        {"2026-12-01 21:03", "Nightgrid, Fernwood, ALU 2 and a second line that is long enough to wrap"},
+        {"2026-12-01 21:03",
+         names({"gl_nightgrid31", "gl_fernwood", "gl_alu2", "gl_tess", "gl_fill2", "gl_driver2"})},
         {"2026-11-30 18:45", ""},
     };
-    for (const Row& r : rows) {
-        auto* item = new ResultsHistoryItemWidget(r.major, r.minor);
+    for (const auto& row : rows) {
+        auto* item = new ResultsHistoryItemWidget(row.first, row.second);
         item->setMajorBold(true);
         list->addItem(item);
     }
