@@ -36,7 +36,9 @@ void InfoPage::setSystemInfoModel(QAbstractItemModel* model) {
 
 void InfoPage::localize() {
     ui->sectionTitleLabel->setText(translateWithArgs("TabInfo"));
+    // The invisible twin keeps the title centred, so it takes the same width.
     ui->detailCloseButton->setText(translateWithArgs("Close"));
+    ui->detailHiddenButton->setText(ui->detailCloseButton->text());
     const QString name = QCoreApplication::applicationName().toLower();
     if (name.contains("vistrel")) {
         ui->detailTitleLabel->setText(translateWithArgs("TabGlInfo"));
@@ -95,7 +97,8 @@ void InfoPage::onInfoClicked() {
         const long long id = index.data(CursorListModel::IdRole).toLongLong();
         attributesModel.setCursor(adoptCursor(service->getSystemInfoAttributesPointer(id)));
     }
-    ui->detailTitleLabel->setText(index.data(Qt::DisplayRole).toString());
+    // The row's title is a key like "gl"; a title that is none shows as it is.
+    ui->detailTitleLabel->setText(translateWithArgs(index.data(Qt::DisplayRole).toString()));
     lastOpenedRow = row;
     ui->detailPanel->show();
 }
