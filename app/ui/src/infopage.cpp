@@ -29,8 +29,11 @@ void InfoPage::setSystemInfoModel(QAbstractItemModel* model) {
     systemInfoModel = model;
     connect(model, &QAbstractItemModel::modelReset, this, &InfoPage::updateSystemInfo);
     connect(model, &QAbstractItemModel::dataChanged, this, &InfoPage::updateSystemInfo);
-    connect(&attributesModel, &QAbstractItemModel::modelReset, this, &InfoPage::updateAttributes);
-    connect(&attributesModel, &QAbstractItemModel::dataChanged, this, &InfoPage::updateAttributes);
+    // The attributes model stays the same whatever model comes in.
+    connect(&attributesModel, &QAbstractItemModel::modelReset, this, &InfoPage::updateAttributes,
+            Qt::UniqueConnection);
+    connect(&attributesModel, &QAbstractItemModel::dataChanged, this, &InfoPage::updateAttributes,
+            Qt::UniqueConnection);
     updateSystemInfo();
 }
 
