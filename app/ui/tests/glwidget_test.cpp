@@ -1,0 +1,231 @@
+// The benchmark page against real contexts of the Mesa software driver on
+// an X server: the format a test gets, the hand-over of the context to the
+// worker thread that renders, and the replacement of the widget between two
+// tests. A wrong format makes engines fail or measure the wrong thing; a
+// context that still belongs to the GUI thread cannot be used by the worker.
+#include <epoxy/gl.h>
+
+#include <QOpenGLContext>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QWindow>
+#include <QtTest>
+
+#include <cstdio>
+
+#include "benchmarkpage.h"
+#include "glwidget.h"
+#include "graphicscontext.h"
+#include "loadingscreen.h"
+#include "support/pagetestsupport.h"
+#include "support/rootcapture.h"
+
+Q_DECLARE_METATYPE(tfw::Graphics)
+
+using tfw::ApiDefinition;
+
+namespace {
+
+// What the context current on the calling thread is.
+struct ContextFacts {
+    bool current = false;
+    int major = 0;
+    int minor = 0;
+    bool core = false;
+    bool compatibility = false;
+};
+
+ContextFacts currentContextFacts() {
+    ContextFacts facts;
+    facts.current = QOpenGLContext::currentContext() != nullptr;
+    if (!facts.current) {
+        return facts;
+    }
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr) {
+        std::sscanf(version, "%d.%d", &facts.major, &facts.minor);
+    }
+    if (facts.major > 3 || (facts.major == 3 && facts.minor >= 2)) {
+        GLint mask = 0;
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &mask);
+        facts.core = (mask & GL_CONTEXT_CORE_PROFILE_BIT) != 0;
+        facts.compatibility = (mask & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) != 0;
+    } else {
+        facts.compatibility = true;
+    }
+    return facts;
+}
+
+GLWidget* onlyGlWidget(QtUI::BenchmarkPage& page) {
+    const QList<GLWidget*> widgets = page.findChildren<GLWidget*>();
+    return widgets.size() == 1 ? widgets.front() : nullptr;
+}
+
+bool waitForExposure(QWidget* widget) {
+    return QTest::qWaitFor(
+        [&] { return widget->windowHandle() != nullptr && widget->windowHandle()->isExposed(); });
+}
+
+}  // namespace
+
+class GlWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { loadEnglishTexts(); }
+
+    void testsGetTheContextTheyAskFor_data() {
+        QTest::addColumn<tfw::Graphics>("graphics");
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<bool>("core");
+        QTest::newRow("GL 4.3 then ES 3.1: 4.3 core")
+            << graphicsOf({api(ApiDefinition::GL, 4, 3), api(ApiDefinition::ES, 3, 1)}) << 4 << 3 << true;
+        QTest::newRow("GL 3.3: 3.3 core") << graphicsOf({api(ApiDefinition::GL, 3, 3)}) << 3 << 3 << true;
+        QTest::newRow("GL 3.2: 2.1 compatibility")
+            << graphicsOf({api(ApiDefinition::GL, 3, 2)}) << 2 << 1 << false;
+        QTest::newRow("GL 2.0: 2.1 compatibility")
+            << graphicsOf({api(ApiDefinition::GL, 2, 0)}) << 2 << 1 << false;
+        QTest::newRow("empty list: 2.1 compatibility") << graphicsOf({}) << 2 << 1 << false;
+    }
+    void testsGetTheContextTheyAskFor() {
+        QFETCH(tfw::Graphics, graphics);
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(bool, core);
+        RenderThread render;
+        ContextRecordingService service;
+        QtUI::BenchmarkPage page;
+        page.setService(&service);
+        page.resize(640, 360);
+        page.startLoading("gl_alu", "/nonexistent/gl_alu_loading.png", graphics, render.get());
+
+        QCOMPARE(service.calls, std::vector<std::string>{"loadTest 640 360"});
+        GraphicsContext* context = service.contexts.at(0);
+        QVERIFY(context != nullptr);
+        QVERIFY(context->isValid());
+        GLWidget* widget = onlyGlWidget(page);
+        QVERIFY(widget != nullptr);
+        QOpenGLContext* handle = widget->context()->contextHandle();
+        QCOMPARE(handle->thread(), render.get());
+        // The loading screen stays in front until the test is loaded.
+        auto* stack = page.findChild<QStackedWidget*>("stackedWidget");
+        QCOMPARE(stack->currentWidget(), page.findChild<LoadingScreen*>("loadingScreen"));
+
+        ContextFacts facts;
+        bool ownContext = false;
+        render.run([&] {
+            context->makeCurrent();
+            ownContext = QOpenGLContext::currentContext() == handle;
+            facts = currentContextFacts();
+            context->detachThread();
+        });
+        QVERIFY(ownContext);
+        QVERIFY2(facts.major > major || (facts.major == major && facts.minor >= minor),
+                 qPrintable(QStringLiteral("got %1.%2").arg(facts.major).arg(facts.minor)));
+        QCOMPARE(facts.core, core);
+        QCOMPARE(facts.compatibility, !core);
+    }
+
+    // What the worker draws must reach the screen: a grab of the widget
+    // cannot show it, the X server's own picture can.
+    void workerRendersIntoTheShownWidget() {
+        RenderThread render;
+        ContextRecordingService service;
+        QtUI::BenchmarkPage page;
+        page.setService(&service);
+        page.resize(640, 360);
+        page.startLoading("gl_alu", "/nonexistent/gl_alu_loading.png",
+                          graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.showRenderWidget();
+        GLWidget* widget = onlyGlWidget(page);
+        QVERIFY(widget != nullptr);
+        QCOMPARE(page.findChild<QStackedWidget*>("stackedWidget")->currentWidget(), widget);
+        QCOMPARE(widget->size(), page.findChild<QStackedWidget*>("stackedWidget")->size());
+        QVERIFY(waitForExposure(widget));
+
+        GraphicsContext* context = service.contexts.at(0);
+        bool made = false;
+        bool swapped = false;
+        bool detached = false;
+        bool currentAfterDetach = true;
+        render.run([&] {
+            made = context->makeCurrent();
+            glViewport(0, 0, widget->width(), widget->height());
+            glClearColor(0.2f, 0.8f, 0.4f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+            swapped = context->swapBuffers();
+            glFinish();
+            detached = context->detachThread();
+            currentAfterDetach = QOpenGLContext::currentContext() != nullptr;
+        });
+        QVERIFY(made);
+        QVERIFY(swapped);
+        QVERIFY(detached);
+        QVERIFY(!currentAfterDetach);
+
+        const QPoint centre = widget->mapToGlobal(widget->rect().center());
+        QColor seen;
+        QString problem;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                const RootCapture capture;
+                problem = capture.error();
+                seen = capture.pixel(centre);
+                return qAbs(seen.red() - 51) <= 1 && qAbs(seen.green() - 204) <= 1 &&
+                       qAbs(seen.blue() - 102) <= 1;
+            },
+            5000);
+        QVERIFY2(shown, qPrintable(QStringLiteral("screen shows %1 at (%2, %3) %4")
+                                       .arg(seen.name())
+                                       .arg(centre.x())
+                                       .arg(centre.y())
+                                       .arg(problem)));
+    }
+
+    // The service must never be left with a context whose widget is gone,
+    // and two contexts of one page never exist at once.
+    void secondTestReplacesTheFirstWidget() {
+        RenderThread render;
+        ContextRecordingService service;
+        QtUI::BenchmarkPage page;
+        page.setService(&service);
+        page.resize(640, 360);
+        page.startLoading("gl_alu", "/nonexistent/gl_alu_loading.png",
+                          graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
+        QPointer<GLWidget> first = onlyGlWidget(page);
+        QVERIFY(first != nullptr);
+        page.showRenderWidget();
+
+        int glWidgetsWhenFirstWent = -1;
+        connect(first.data(), &QObject::destroyed, this,
+                [&] { glWidgetsWhenFirstWent = page.findChildren<GLWidget*>().size(); });
+        page.startLoading("gl_manhattan", "/nonexistent/gl_manhattan_loading.png",
+                          graphicsOf({api(ApiDefinition::GL, 4, 3)}), render.get());
+
+        QVERIFY(first.isNull());
+        QCOMPARE(glWidgetsWhenFirstWent, 0);
+        GLWidget* second = onlyGlWidget(page);
+        QVERIFY(second != nullptr);
+        QCOMPARE(service.contexts.size(), size_t(2));
+        QCOMPARE(page.findChild<QStackedWidget*>("stackedWidget")->currentWidget(),
+                 page.findChild<LoadingScreen*>("loadingScreen"));
+
+        GraphicsContext* newest = service.contexts.back();
+        QOpenGLContext* handle = second->context()->contextHandle();
+        bool newestIsCurrent = false;
+        ContextFacts facts;
+        render.run([&] {
+            newest->makeCurrent();
+            newestIsCurrent = QOpenGLContext::currentContext() == handle;
+            facts = currentContextFacts();
+            newest->detachThread();
+        });
+        QVERIFY(newestIsCurrent);
+        QVERIFY(facts.core);
+        QVERIFY(facts.major > 4 || (facts.major == 4 && facts.minor >= 3));
+    }
+};
+
+QTEST_MAIN(GlWidgetTest)
+#include "glwidget_test.moc"
