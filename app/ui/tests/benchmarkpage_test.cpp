@@ -22,19 +22,12 @@ using tfw::ApiDefinition;
 
 namespace {
 
-// A page of the given size that has loaded one DX test, shown and active.
-struct ShownPage {
-    explicit ShownPage(bool fullscreen = false) {
-        page.setService(&service);
-        page.resize(1280, 720);
-        page.startLoading("dx_test", "/nonexistent/dx_test_loading.png",
-                          graphicsOf({api(ApiDefinition::DX, 11, 0)}, fullscreen), nullptr);
+// A 1280 x 720 page that has loaded one DX test, shown and active.
+struct ShownPage : PageOnService {
+    explicit ShownPage(bool fullscreen = false) : PageOnService(QSize(1280, 720)) {
+        load("dx_test", graphicsOf({api(ApiDefinition::DX, 11, 0)}, fullscreen), nullptr);
         page.activateWindow();
     }
-    QString label(const char* name) const { return page.findChild<QLabel*>(name)->text(); }
-
-    ContextRecordingService service;
-    QtUI::BenchmarkPage page;
 };
 
 }  // namespace
@@ -151,13 +144,11 @@ private slots:
     }
     void nonGlTestsGetNoWidgetAndANullContext() {
         QFETCH(int, type);
-        ContextRecordingService service;
-        QtUI::BenchmarkPage page;
-        page.setService(&service);
-        page.resize(1280, 720);
+        PageOnService shown;
+        auto& [service, page] = shown;
         // A desktop GL entry after the first one does not count.
-        page.startLoading(
-            "x_test", "/nonexistent/x_test_loading.png",
+        shown.load(
+            "x_test",
             graphicsOf({api(static_cast<ApiDefinition::Type>(type), 11, 0), api(ApiDefinition::GL, 4, 3)}),
             nullptr);
 

@@ -23,12 +23,9 @@ private slots:
 
     void contextAboveTheMachineReachesTheServiceWithItsReason() {
         RenderThread render;
-        ContextRecordingService service;
-        QtUI::BenchmarkPage page;
-        page.setService(&service);
-        page.resize(640, 360);
-        page.startLoading("gl_tess", "/nonexistent/gl_tess_loading.png",
-                          graphicsOf({api(ApiDefinition::GL, 4, 0)}), render.get());
+        PageOnService shown;
+        auto& [service, page] = shown;
+        shown.load("gl_tess", graphicsOf({api(ApiDefinition::GL, 4, 0)}), render.get());
 
         QCOMPARE(service.calls, std::vector<std::string>{"loadTest 640 360"});
         GraphicsContext* context = service.contexts.at(0);
@@ -45,8 +42,7 @@ private slots:
                  page.findChild<LoadingScreen*>("loadingScreen"));
 
         // The next test, within what the machine offers, gets its context.
-        page.startLoading("gl_alu", "/nonexistent/gl_alu_loading.png",
-                          graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
+        shown.load("gl_alu", graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
         QCOMPARE(service.contexts.size(), size_t(2));
         QVERIFY(service.contexts[1] != nullptr);
         QVERIFY(service.contexts[1]->isValid());

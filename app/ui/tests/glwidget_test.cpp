@@ -56,6 +56,22 @@ ContextFacts currentContextFacts() {
     return facts;
 }
 
+// Makes the context current on the render thread, as an engine does, reads
+// what it is and hands it back. `own` tells whether the context made current
+// was the widget's.
+ContextFacts factsOnRenderThread(RenderThread& render, GraphicsContext* context, GLWidget* widget,
+                                 bool* own) {
+    QOpenGLContext* handle = widget->context()->contextHandle();
+    ContextFacts facts;
+    render.run([&] {
+        context->makeCurrent();
+        *own = QOpenGLContext::currentContext() == handle;
+        facts = currentContextFacts();
+        context->detachThread();
+    });
+    return facts;
+}
+
 GLWidget* onlyGlWidget(QtUI::BenchmarkPage& page) {
     const QList<GLWidget*> widgets = page.findChildren<GLWidget*>();
     return widgets.size() == 1 ? widgets.front() : nullptr;
@@ -93,11 +109,9 @@ private slots:
         QFETCH(int, minor);
         QFETCH(bool, core);
         RenderThread render;
-        ContextRecordingService service;
-        QtUI::BenchmarkPage page;
-        page.setService(&service);
-        page.resize(640, 360);
-        page.startLoading("gl_alu", "/nonexistent/gl_alu_loading.png", graphics, render.get());
+        PageOnService shown;
+        auto& [service, page] = shown;
+        shown.load("gl_alu", graphics, render.get());
 
         QCOMPARE(service.calls, std::vector<std::string>{"loadTest 640 360"});
         GraphicsContext* context = service.contexts.at(0);
@@ -111,14 +125,8 @@ private slots:
         auto* stack = page.findChild<QStackedWidget*>("stackedWidget");
         QCOMPARE(stack->currentWidget(), page.findChild<LoadingScreen*>("loadingScreen"));
 
-        ContextFacts facts;
         bool ownContext = false;
-        render.run([&] {
-            context->makeCurrent();
-            ownContext = QOpenGLContext::currentContext() == handle;
-            facts = currentContextFacts();
-            context->detachThread();
-        });
+        const ContextFacts facts = factsOnRenderThread(render, context, widget, &ownContext);
         QVERIFY(ownContext);
         QVERIFY2(facts.major > major || (facts.major == major && facts.minor >= minor),
                  qPrintable(QStringLiteral("got %1.%2").arg(facts.major).arg(facts.minor)));
@@ -130,12 +138,9 @@ private slots:
     // cannot show it, the X server's own picture can.
     void workerRendersIntoTheShownWidget() {
         RenderThread render;
-        ContextRecordingService service;
-        QtUI::BenchmarkPage page;
-        page.setService(&service);
-        page.resize(640, 360);
-        page.startLoading("gl_alu", "/nonexistent/gl_alu_loading.png",
-                          graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
+        PageOnService shown;
+        auto& [service, page] = shown;
+        shown.load("gl_alu", graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         page.showRenderWidget();
         GLWidget* widget = onlyGlWidget(page);
@@ -167,7 +172,7 @@ private slots:
         const QPoint centre = widget->mapToGlobal(widget->rect().center());
         QColor seen;
         QString problem;
-        const bool shown = QTest::qWaitFor(
+        const bool onScreen = QTest::qWaitFor(
             [&] {
                 const RootCapture capture;
                 problem = capture.error();
@@ -176,23 +181,20 @@ private slots:
                        qAbs(seen.blue() - 102) <= 1;
             },
             5000);
-        QVERIFY2(shown, qPrintable(QStringLiteral("screen shows %1 at (%2, %3) %4")
-                                       .arg(seen.name())
-                                       .arg(centre.x())
-                                       .arg(centre.y())
-                                       .arg(problem)));
+        QVERIFY2(onScreen, qPrintable(QStringLiteral("screen shows %1 at (%2, %3) %4")
+                                          .arg(seen.name())
+                                          .arg(centre.x())
+                                          .arg(centre.y())
+                                          .arg(problem)));
     }
 
     // The service must never be left with a context whose widget is gone,
     // and two contexts of one page never exist at once.
     void secondTestReplacesTheFirstWidget() {
         RenderThread render;
-        ContextRecordingService service;
-        QtUI::BenchmarkPage page;
-        page.setService(&service);
-        page.resize(640, 360);
-        page.startLoading("gl_alu", "/nonexistent/gl_alu_loading.png",
-                          graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
+        PageOnService shown;
+        auto& [service, page] = shown;
+        shown.load("gl_alu", graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
         QPointer<GLWidget> first = onlyGlWidget(page);
         QVERIFY(first != nullptr);
         page.showRenderWidget();
@@ -200,8 +202,7 @@ private slots:
         int glWidgetsWhenFirstWent = -1;
         connect(first.data(), &QObject::destroyed, this,
                 [&] { glWidgetsWhenFirstWent = page.findChildren<GLWidget*>().size(); });
-        page.startLoading("gl_manhattan", "/nonexistent/gl_manhattan_loading.png",
-                          graphicsOf({api(ApiDefinition::GL, 4, 3)}), render.get());
+        shown.load("gl_manhattan", graphicsOf({api(ApiDefinition::GL, 4, 3)}), render.get());
 
         QVERIFY(first.isNull());
         QCOMPARE(glWidgetsWhenFirstWent, 0);
@@ -211,16 +212,9 @@ private slots:
         QCOMPARE(page.findChild<QStackedWidget*>("stackedWidget")->currentWidget(),
                  page.findChild<LoadingScreen*>("loadingScreen"));
 
-        GraphicsContext* newest = service.contexts.back();
-        QOpenGLContext* handle = second->context()->contextHandle();
         bool newestIsCurrent = false;
-        ContextFacts facts;
-        render.run([&] {
-            newest->makeCurrent();
-            newestIsCurrent = QOpenGLContext::currentContext() == handle;
-            facts = currentContextFacts();
-            newest->detachThread();
-        });
+        const ContextFacts facts =
+            factsOnRenderThread(render, service.contexts.back(), second, &newestIsCurrent);
         QVERIFY(newestIsCurrent);
         QVERIFY(facts.core);
         QVERIFY(facts.major > 4 || (facts.major == 4 && facts.minor >= 3));

@@ -78,13 +78,14 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<int>("value");
         const qlonglong mebibyte = 1048576;
-        QTest::newRow("12 of 27 MiB at 0.45") << 27 * mebibyte << 12 * mebibyte << 0.45
-                                              << "Synchronizing files 45% (13 / 28 MB)" << 450;
-        QTest::newRow("nothing to move, done") << 0LL << 0LL << 1.0 << "Synchronizing files 100% (1 / 1 MB)" << 1000;
-        QTest::newRow("a byte short of a mebibyte") << mebibyte - 1 << 0LL << 0.0
-                                                    << "Synchronizing files 0% (1 / 1 MB)" << 0;
-        QTest::newRow("half a percent goes up") << 3 * mebibyte << mebibyte << 0.125
-                                                << "Synchronizing files 13% (2 / 4 MB)" << 125;
+        QTest::newRow("12 of 27 MiB at 0.45")
+            << 27 * mebibyte << 12 * mebibyte << 0.45 << "Synchronizing files 45% (13 / 28 MB)" << 450;
+        QTest::newRow("nothing to move, done")
+            << 0LL << 0LL << 1.0 << "Synchronizing files 100% (1 / 1 MB)" << 1000;
+        QTest::newRow("a byte short of a mebibyte")
+            << mebibyte - 1 << 0LL << 0.0 << "Synchronizing files 0% (1 / 1 MB)" << 0;
+        QTest::newRow("half a percent goes up")
+            << 3 * mebibyte << mebibyte << 0.125 << "Synchronizing files 13% (2 / 4 MB)" << 125;
     }
     void syncProgressShowsPercentAndMegabytes() {
         QFETCH(qlonglong, total);

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "benchmarkpage.h"
 #include "graphics.h"
 #include "recordingservice.h"
 #include "testresources.h"
@@ -65,4 +67,21 @@ public:
 private:
     QThread thread;
     QObject anchor;
+};
+
+// A benchmark page of the given size on a recording service, with no parent
+// as the main window makes it.
+struct PageOnService {
+    explicit PageOnService(const QSize& size = QSize(640, 360)) {
+        page.setService(&service);
+        page.resize(size);
+    }
+    // startLoading with the picture path the service would build.
+    void load(const char* testId, const tfw::Graphics& graphics, QThread* renderThread) {
+        const std::string picture = std::string("/nonexistent/") + testId + "_loading.png";
+        page.startLoading(testId, picture.c_str(), graphics, renderThread);
+    }
+
+    ContextRecordingService service;
+    QtUI::BenchmarkPage page;
 };
