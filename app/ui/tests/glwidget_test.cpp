@@ -140,6 +140,9 @@ private slots:
         RenderThread render;
         PageOnService shown;
         auto& [service, page] = shown;
+        // All tests share one X screen: keep away from the origin and the
+        // centre, where other tests' windows open.
+        page.move(1250, 690);
         shown.load("gl_alu", graphicsOf({api(ApiDefinition::GL, 3, 3)}), render.get());
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         page.showRenderWidget();
@@ -150,24 +153,32 @@ private slots:
         QVERIFY(waitForExposure(widget));
 
         GraphicsContext* context = service.contexts.at(0);
-        bool made = false;
-        bool swapped = false;
-        bool detached = false;
-        bool currentAfterDetach = true;
-        render.run([&] {
-            made = context->makeCurrent();
-            glViewport(0, 0, widget->width(), widget->height());
-            glClearColor(0.2f, 0.8f, 0.4f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            swapped = context->swapBuffers();
-            glFinish();
-            detached = context->detachThread();
-            currentAfterDetach = QOpenGLContext::currentContext() != nullptr;
-        });
-        QVERIFY(made);
-        QVERIFY(swapped);
-        QVERIFY(detached);
-        QVERIFY(!currentAfterDetach);
+        struct Steps {
+            bool made = false;
+            bool swapped = false;
+            bool detached = false;
+            bool currentAfterDetach = true;
+        };
+        const auto draw = [&] {
+            Steps steps;
+            render.run([&] {
+                steps.made = context->makeCurrent();
+                glViewport(0, 0, widget->width(), widget->height());
+                glClearColor(0.2f, 0.8f, 0.4f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
+                steps.swapped = context->swapBuffers();
+                glFinish();
+                steps.detached = context->detachThread();
+                steps.currentAfterDetach = QOpenGLContext::currentContext() != nullptr;
+            });
+            return steps;
+        };
+        const Steps steps = draw();
+        QVERIFY(steps.made);
+        QVERIFY(steps.swapped);
+        QVERIFY(steps.detached);
+        QVERIFY(!steps.currentAfterDetach);
+        QCOMPARE(widget->context()->contextHandle()->thread(), QThread::currentThread());
 
         const QPoint centre = widget->mapToGlobal(widget->rect().center());
         QColor seen;
@@ -177,10 +188,18 @@ private slots:
                 const RootCapture capture;
                 problem = capture.error();
                 seen = capture.pixel(centre);
-                return qAbs(seen.red() - 51) <= 1 && qAbs(seen.green() - 204) <= 1 &&
-                       qAbs(seen.blue() - 102) <= 1;
+                if (qAbs(seen.red() - 51) <= 1 && qAbs(seen.green() - 204) <= 1 &&
+                    qAbs(seen.blue() - 102) <= 1) {
+                    return true;
+                }
+                // Another test's window may have covered ours: come to the
+                // front and draw again, as the worker would.
+                page.raise();
+                widget->context()->moveToThread(render.get());
+                draw();
+                return false;
             },
-            5000);
+            10000);
         QVERIFY2(onScreen, qPrintable(QStringLiteral("screen shows %1 at (%2, %3) %4")
                                           .arg(seen.name())
                                           .arg(centre.x())
