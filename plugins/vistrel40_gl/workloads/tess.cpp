@@ -12,10 +12,16 @@ namespace {
 const int kPatchesPerSide = 8;
 const float kTerrainSize = 40.0f;
 
+// One instance per patch, its corners in the order the evaluation expects.
 const char* const kTerrainVertex = R"(
-layout(location = 0) in vec2 corner;
+const vec2 kCorners[4] = vec2[4](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1));
+uniform int patchesPerSide;
+uniform float patchSize;
 out vec2 controlPosition;
-void main() { controlPosition = corner; }
+void main() {
+    vec2 cell = vec2(float(gl_InstanceID % patchesPerSide), float(gl_InstanceID / patchesPerSide));
+    controlPosition = (cell + kCorners[gl_VertexID]) * patchSize - float(patchesPerSide) * patchSize * 0.5;
+}
 )";
 
 const char* const kTerrainControl = R"(
@@ -37,7 +43,7 @@ void main() {
 )";
 
 const char* const kTerrainEvaluation = R"(
-layout(quads, fractional_even_spacing, ccw) in;
+layout(quads, equal_spacing, ccw) in;
 in vec2 evaluationPosition[];
 uniform mat4 viewProjection;
 uniform float time;
@@ -96,22 +102,7 @@ public:
         if (!program_) {
             return false;
         }
-        std::vector<float> corners;
-        const float step = kTerrainSize / kPatchesPerSide;
-        for (int z = 0; z < kPatchesPerSide; ++z) {
-            for (int x = 0; x < kPatchesPerSide; ++x) {
-                const float x0 = x * step - kTerrainSize / 2, z0 = z * step - kTerrainSize / 2;
-                const float patch[8] = {x0, z0, x0 + step, z0, x0 + step, z0 + step, x0, z0 + step};
-                corners.insert(corners.end(), patch, patch + 8);
-            }
-        }
         vertexArray_ = pool.vertexArray();
-        glBindVertexArray(vertexArray_);
-        glBindBuffer(GL_ARRAY_BUFFER, pool.buffer());
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(),
-                     GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(0);
         return true;
     }
 
@@ -127,9 +118,11 @@ public:
         glUniformMatrix4fv(uniform(program_, "viewProjection"), 1, GL_FALSE, viewProjection.m);
         glUniform1f(uniform(program_, "time"), static_cast<float>(timeMs));
         glUniform1f(uniform(program_, "level"), 32.0f);
+        glUniform1i(uniform(program_, "patchesPerSide"), kPatchesPerSide);
+        glUniform1f(uniform(program_, "patchSize"), kTerrainSize / kPatchesPerSide);
         glPatchParameteri(GL_PATCH_VERTICES, 4);
         glBindVertexArray(vertexArray_);
-        glDrawArrays(GL_PATCHES, 0, kPatchesPerSide * kPatchesPerSide * 4);
+        glDrawArraysInstanced(GL_PATCHES, 0, 4, kPatchesPerSide * kPatchesPerSide);
         glDisable(GL_DEPTH_TEST);
     }
 
