@@ -15,11 +15,17 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-# The cursor containers hand rows between threads: run them under ThreadSanitizer.
+# The cursor containers and the service's executor hand work between
+# threads: run their tests under ThreadSanitizer.
 if [[ -d app/data ]]; then
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON -DVISTREL_BENCH=OFF
   cmake --build build-tsan -j "$jobs" --target data_container_tests
   (cd build-tsan/app/data && ./data_container_tests)
+fi
+if [[ -f app/service/cmake/threadtests.cmake ]]; then
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_TSAN=ON -DVISTREL_BENCH=OFF
+  cmake --build build-tsan -j "$jobs" --target service_thread_tests
+  (cd build-tsan/app/service && ./service_thread_tests)
 fi
 
 # Fuzz targets, when clang with libFuzzer is there.
