@@ -105,6 +105,25 @@ TEST_P(EmbeddedDescriptor, RunsAndReportsAScoreAndAChart) {
 INSTANTIATE_TEST_SUITE_P(All, EmbeddedDescriptor, testing::ValuesIn(kEmbedded),
                          [](const testing::TestParamInfo<EmbeddedCase>& info) { return info.param.testId; });
 
+// The shaders are written once for both APIs; on OpenGL ES each family
+// compiles in its ES dialect and runs.
+TEST(EngineOnEs, EveryFamilyRunsOnOpenGlEs32) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "100");
+    TestSurface surface(320, 180, TestSurface::Es);
+    for (const char* id : {"gl_fernwood", "gl_nightgrid", "gl_4", "gl_fernwood_qmatch", "gl_alu", "gl_alu2",
+                           "gl_blending", "gl_driver2", "gl_fill2", "gl_tess"}) {
+        SCOPED_TRACE(id);
+        tfw::Descriptor descriptor = embeddedDescriptor(id);
+        descriptor.raw_config["screenmode"] = 0;
+        const EngineOutcome outcome = runEngine(surface, descriptor);
+        ASSERT_FALSE(outcome.group.results.empty());
+        const tfw::Result& result = outcome.group.results[0];
+        EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
+        EXPECT_GT(result.score, 0);
+        EXPECT_EQ(0u, result.gfx_result.graphics_version.find("OpenGL ES 3.2"));
+    }
+}
+
 TEST(EngineQuality, GpuPictureMatchesTheCpuReferenceClosely) {
     for (const char* id : {"gl_fernwood_qmatch", "gl_fernwood_qmatch_highp"}) {
         SCOPED_TRACE(id);

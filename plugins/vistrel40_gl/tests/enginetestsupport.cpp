@@ -21,10 +21,14 @@ tfw::Descriptor embeddedDescriptor(const std::string& testId) {
     return descriptor;
 }
 
-TestSurface::TestSurface(int width, int height) : width_(width), height_(height) {
+TestSurface::TestSurface(int width, int height, Api api) : width_(width), height_(height) {
     context_.setConfig(GraphicsConfig{8, 8, 8, -1, 24, -1, -1, false});
-    context_.setVersion(3, 3);
-    context_.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    if (api == Desktop) {
+        context_.setVersion(3, 3);
+        context_.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    } else {
+        context_.setVersion(3, 2);
+    }
     valid_ = context_.initWithPbuffer(width, height);
     if (valid_) {
         context_.detachThread();

@@ -10,11 +10,13 @@
 // The embedded descriptor of a test, as the program ships it.
 tfw::Descriptor embeddedDescriptor(const std::string& testId);
 
-// A desktop OpenGL core context on a pbuffer of the given size, not current
-// on any thread, as a test session hands it to the runner.
+// A desktop OpenGL core context (or an OpenGL ES 3.2 one) on a pbuffer of
+// the given size, not current on any thread, as a test session hands it to
+// the runner.
 class TestSurface {
 public:
-    TestSurface(int width = 320, int height = 180);
+    enum Api { Desktop, Es };
+    explicit TestSurface(int width = 320, int height = 180, Api api = Desktop);
     GraphicsContext& context() { return context_; }
     bool valid() const { return valid_; }
     int width() const { return width_; }
