@@ -1,10 +1,12 @@
-// engine_scaling_driver [--play-ms N]
+// engine_scaling_driver [--play-ms N] [--repeat N]
 //
 // Shows that the engine plug-in's scores follow the work on this machine:
 // the arithmetic and fill tests at half width and half height against full
 // size, and the draw-call test at twice its draw count. Each case runs the
 // off-screen variant of the embedded test through the service's test runner
-// in a desktop OpenGL context; the table goes to standard output.
+// in a desktop OpenGL context, the given number of times, and keeps the best
+// run, which is the one least disturbed by other work on a shared machine;
+// the table goes to standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -56,6 +58,18 @@ Figure runCase(GraphicsContext& context, const std::string& testId, int width, i
     return figure;
 }
 
+Figure bestOf(int repeat, GraphicsContext& context, const std::string& testId, int width, int height,
+              int drawCount, int playMs) {
+    Figure best;
+    for (int i = 0; i < repeat; ++i) {
+        const Figure figure = runCase(context, testId, width, height, drawCount, playMs);
+        if (figure.score > best.score) {
+            best = figure;
+        }
+    }
+    return best;
+}
+
 void report(const char* label, const Figure& figure) {
     std::printf("  %-28s score %10.1f %-9s frames %5d  fps %7.2f\n", label, figure.score, figure.unit.c_str(),
                 figure.frames, figure.fps);
@@ -64,12 +78,16 @@ void report(const char* label, const Figure& figure) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int playMs = 5000;
-    if (argc == 3 && std::string(argv[1]) == "--play-ms") {
-        playMs = std::atoi(argv[2]);
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: engine_scaling_driver [--play-ms N]\n");
-        return 2;
+    int playMs = 3000;
+    int repeat = 3;
+    for (int i = 1; i < argc; i += 2) {
+        const std::string option = argv[i];
+        const int value = i + 1 < argc ? std::atoi(argv[i + 1]) : 0;
+        if (value <= 0 || (option != "--play-ms" && option != "--repeat")) {
+            std::fprintf(stderr, "usage: engine_scaling_driver [--play-ms N] [--repeat N]\n");
+            return 2;
+        }
+        (option == "--play-ms" ? playMs : repeat) = value;
     }
     EGLGraphicsContext context;
     context.setConfig(GraphicsConfig{8, 8, 8, -1, 24, -1, -1, false});
@@ -82,8 +100,8 @@ int main(int argc, char** argv) {
     context.detachThread();
 
     for (const char* testId : {"gl_alu_off", "gl_alu2_off", "gl_fill_off", "gl_fill2_off"}) {
-        const Figure full = runCase(context, testId, 1920, 1080, 0, playMs);
-        const Figure half = runCase(context, testId, 960, 540, 0, playMs);
+        const Figure full = bestOf(repeat, context, testId, 1920, 1080, 0, playMs);
+        const Figure half = bestOf(repeat, context, testId, 960, 540, 0, playMs);
         std::printf("%s\n", testId);
         report("1920x1080", full);
         report("960x540", half);
@@ -91,8 +109,8 @@ int main(int argc, char** argv) {
                     static_cast<double>(half.frames) / full.frames);
     }
     for (const char* testId : {"gl_driver_off", "gl_driver2_off"}) {
-        const Figure base = runCase(context, testId, 1920, 1080, 2000, playMs);
-        const Figure doubled = runCase(context, testId, 1920, 1080, 4000, playMs);
+        const Figure base = bestOf(repeat, context, testId, 1920, 1080, 2000, playMs);
+        const Figure doubled = bestOf(repeat, context, testId, 1920, 1080, 4000, playMs);
         std::printf("%s\n", testId);
         report("2000 draws", base);
         report("4000 draws", doubled);
