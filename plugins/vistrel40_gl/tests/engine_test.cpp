@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -190,7 +192,12 @@ TEST(EngineFixedStep, TwoRunsRenderTheSameFrame) {
     }
 }
 
-TEST(EngineCancel, EndlessRunStopsSoonAfterCancel) {
+std::atomic<std::chrono::steady_clock::rep> cancelledAt{0};
+
+// An endless run goes on until the cancel, and stops within the frame it is
+// drawing: at most the longest frame after the cancel (a few hundred
+// milliseconds on an idle machine), never a whole play time.
+TEST(EngineCancel, EndlessRunStopsWithinAFrameOfTheCancel) {
     for (const char* id : {"gl_4_off", "gl_alu2_off"}) {
         SCOPED_TRACE(id);
         TestSurface surface;
@@ -198,11 +205,21 @@ TEST(EngineCancel, EndlessRunStopsSoonAfterCancel) {
         descriptor.raw_config["endless"] = true;
         const EngineOutcome outcome = runEngine(surface, descriptor, [](TestRunner& runner) {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            cancelledAt = std::chrono::steady_clock::now().time_since_epoch().count();
             runner.cancel();
         });
         ASSERT_TRUE(outcome.ran);
-        EXPECT_LT(outcome.runSeconds, 0.4 + 1.0);
-        EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
+        const tfw::Result& result = outcome.group.results.at(0);
+        EXPECT_EQ(tfw::Result::CANCELLED, result.status);
+        ASSERT_FALSE(result.gfx_result.frametimes.empty());
+        const int longestFrameMs =
+            *std::max_element(result.gfx_result.frametimes.begin(), result.gfx_result.frametimes.end());
+        const auto cancelTime =
+            std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(cancelledAt.load()));
+        const double latencyMs =
+            std::chrono::duration<double, std::milli>(outcome.runEnd - cancelTime).count();
+        EXPECT_LT(latencyMs, longestFrameMs + 500) << "longest frame " << longestFrameMs << " ms";
+        EXPECT_LT(outcome.runSeconds, 0.4 + 2.0 * longestFrameMs / 1000 + 1.0);
     }
 }
 

@@ -56,7 +56,8 @@ EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (
         }
         const auto start = std::chrono::steady_clock::now();
         runner.run();
-        outcome.runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        outcome.runEnd = std::chrono::steady_clock::now();
+        outcome.runSeconds = std::chrono::duration<double>(outcome.runEnd - start).count();
         if (helper.joinable()) {
             helper.join();
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,9 @@ struct EngineOutcome {
     // The load left an OK result and the test ran.
     bool ran = false;
     tfw::ResultGroup group;
-    // Wall-clock seconds that the run took.
+    // Wall-clock seconds that the run took, and when it returned.
     double runSeconds = 0;
+    std::chrono::steady_clock::time_point runEnd;
 };
 
 // Loads the descriptor's test from the built plug-in through the service's
