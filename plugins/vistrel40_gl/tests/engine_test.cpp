@@ -234,8 +234,11 @@ TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
     descriptor.raw_config["play_time"] = 300;
     outcome = runEngine(surface, descriptor);
     const tfw::Result& result = outcome.group.results.at(0);
+    // The frame that crosses the play time is the last one.
+    const std::vector<int>& frames = result.gfx_result.frametimes;
+    ASSERT_FALSE(frames.empty());
     EXPECT_GE(result.measured_time, 300);
-    EXPECT_LT(result.measured_time, 1300);
+    EXPECT_LE(result.measured_time - frames.back(), 300 + 5);
     EXPECT_EQ(result.score, result.gfx_result.frame_count);
 }
 
