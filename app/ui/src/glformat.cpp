@@ -4,25 +4,9 @@
 
 QGLFormat glFormat(const tfw::Graphics& graphics) {
     QGLFormat format;
-    int major = -1;
-    int minor = -1;
-    for (const tfw::ApiDefinition& version : graphics.versions) {
-        if (version.type == tfw::ApiDefinition::GL) {
-            major = version.major;
-            minor = version.minor;
-        }
-    }
-
-    if (major > 3) {
-        format.setVersion(major, minor < 0 ? 0 : minor);
-        format.setProfile(QGLFormat::CoreProfile);
-    } else if (major == 3 && minor == 3) {
-        format.setVersion(3, 3);
-        format.setProfile(QGLFormat::CoreProfile);
-    } else {
-        format.setVersion(2, 1);
-        format.setProfile(QGLFormat::CompatibilityProfile);
-    }
+    const tfw::Graphics::GlContext context = graphics.glContext();
+    format.setVersion(context.major, context.minor);
+    format.setProfile(context.core ? QGLFormat::CoreProfile : QGLFormat::CompatibilityProfile);
 
     // The toolkit warns about and ignores negative sizes; skip them quietly.
     const tfw::Config& config = graphics.config;
