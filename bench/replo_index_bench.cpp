@@ -33,7 +33,7 @@
 
 namespace {
 
-// 200,000 entries below 1,000 directories, each with an md5 and a size; one
+// 200,000 entries in 1,000 directories, listed directory by directory, each with an md5 and a size; one
 // in ten compressed, one in twenty tagged with a property.
 std::string typicalIndex(int entries) {
     std::mt19937_64 rng(7);
@@ -41,7 +41,7 @@ std::string typicalIndex(int entries) {
     std::string index = "{\"version\":3,\"stream\":\"stream.bin\",\"files\":{\"required\":[";
     for (int i = 0; i < entries; ++i) {
         char path[64];
-        std::snprintf(path, sizeof path, "data/d%03d/file%06d.bin", i % 1000, i);
+        std::snprintf(path, sizeof path, "data/d%03d/file%06d.bin", i / 200, i);
         std::string md5(32, '0');
         for (char& c : md5) {
             c = kHex[rng() & 15];

@@ -79,7 +79,7 @@ GzipInputBuf::int_type GzipInputBuf::underflow() {
             if (streamEnded_) {
                 return traits_type::eof();
             }
-            throw std::runtime_error("gzip data end before the end of their stream");
+            throw GzipDataError("gzip data end before the end of their stream");
         }
         if (streamEnded_) {
             // Another gzip member follows the one that ended.
@@ -92,7 +92,7 @@ GzipInputBuf::int_type GzipInputBuf::underflow() {
         if (rc == Z_STREAM_END) {
             streamEnded_ = true;
         } else if (rc != Z_OK) {
-            throw std::runtime_error(std::string("gzip data error: ") + (zs_.msg ? zs_.msg : zError(rc)));
+            throw GzipDataError(std::string("gzip data error: ") + (zs_.msg ? zs_.msg : zError(rc)));
         }
         const std::size_t n = out_.size() - zs_.avail_out;
         if (n > 0) {

@@ -95,6 +95,7 @@ struct HttpFixture::State {
     void record(LoggedRequest request) {
         std::lock_guard<std::mutex> lock(mutex);
         log.push_back(std::move(request));
+        changed.notify_all();
     }
 
     void holdUntilResumed() {
@@ -293,6 +294,11 @@ std::vector<LoggedRequest> HttpFixture::requests() const {
 void HttpFixture::clearRequests() {
     std::lock_guard<std::mutex> lock(state_->mutex);
     state_->log.clear();
+}
+
+bool HttpFixture::waitForRequests(std::size_t count, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->changed.wait_for(lock, bound, [&] { return state_->log.size() >= count; });
 }
 
 bool HttpFixture::waitUntilHeld(std::chrono::milliseconds bound) {

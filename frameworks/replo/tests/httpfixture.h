@@ -70,6 +70,9 @@ public:
 
     std::vector<LoggedRequest> requests() const;
     void clearRequests();
+    // Waits until at least count requests were logged; false when they were
+    // not within the bound.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(20));
 
     // Waits until a held response has sent its first part; false when none
     // did within the bound.

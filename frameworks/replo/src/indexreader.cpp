@@ -1,0 +1,309 @@
+#include "indexreader.h"
+
+#include "entrypath.h"
+#include "json/jsonreader.h"
+#include "json/jsontokenizer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <new>
+
+namespace replo {
+namespace detail {
+
+namespace {
+
+bool isNumber(int event) {
+    return event == qel::eInteger || event == qel::eFloat;
+}
+
+// A string value as the document tree would give it: up to its first NUL.
+std::string cutAtNul(const qel::JsonTokenValue* value) {
+    return std::string(value->str.text, ::strnlen(value->str.text, value->str.length));
+}
+
+// A JSON number as a byte count: -1 when it is absent, not a number or
+// negative. False for values that do not fit an int64, whose conversion is
+// undefined.
+bool readByteCount(double value, std::int64_t& count) {
+    if (!(value < 9223372036854775808.0)) {
+        return false;
+    }
+    count = value <= -1.0 ? -1 : static_cast<std::int64_t>(value);
+    return true;
+}
+
+}  // namespace
+
+IndexReader::IndexReader(std::string targetText) : targetText_(std::move(targetText)) {
+    qel::JsonTokenizerConfig config;
+    qel::initJsonTokenizerConfig(&config);
+    config.handler = &IndexReader::onToken;
+    config.handlerContext = this;
+    config.depth = qel::JsonDeserializator::maxDepth;
+    config.allowComments = 1;
+    tokenizer_ = qel::createJsonTokenizer(&config);
+    if (tokenizer_ == nullptr) {
+        throw std::bad_alloc();
+    }
+}
+
+IndexReader::~IndexReader() {
+    qel::destroyJsonTokenizer(tokenizer_);
+}
+
+bool IndexReader::feed(const char* data, std::size_t n) {
+    if (failed_) {
+        return false;
+    }
+    const std::size_t accepted = qel::jsonTokenizerFeedText(tokenizer_, data, n);
+    if (accepted < n) {
+        failed_ = true;
+        errorAt_ = consumed_ + accepted;
+    }
+    consumed_ += accepted;
+    return !failed_;
+}
+
+bool IndexReader::finish() {
+    if (!failed_ && !qel::jsonTokenizerFinish(tokenizer_)) {
+        failed_ = true;
+        failedAtEnd_ = true;
+    }
+    return !failed_;
+}
+
+std::string IndexReader::errorPlace() const {
+    return failedAtEnd_ ? "at the end of the text" : "at byte " + std::to_string(errorAt_);
+}
+
+int IndexReader::onToken(void* context, int event, const qel::JsonTokenValue* value) {
+    IndexReader& reader = *static_cast<IndexReader*>(context);
+    switch (event) {
+        case qel::eKey: {
+            const Role role = reader.stack_.back();
+            if (role == Role::eRoot || role == Role::eFiles || role == Role::eEntry) {
+                reader.key_.assign(value->str.text, value->str.length);
+            }
+            break;
+        }
+        case qel::eObjectEnd:
+        case qel::eArrayEnd:
+            if (reader.stack_.back() == Role::eEntry) {
+                reader.endEntry();
+            }
+            reader.stack_.pop_back();
+            break;
+        default:
+            reader.beginValue(event, value);
+            break;
+    }
+    return 1;
+}
+
+void IndexReader::beginValue(int event, const qel::JsonTokenValue* value) {
+    Role child = Role::eOther;
+    if (stack_.empty()) {
+        content_.rootIsObject = event == qel::eObjectBegin;
+        child = Role::eRoot;
+    } else {
+        switch (stack_.back()) {
+            case Role::eRoot:
+                rootMember(event, value);
+                if (key_ == "files" && event == qel::eObjectBegin) {
+                    child = Role::eFiles;
+                }
+                break;
+            case Role::eFiles:
+                if (key_ == "required") {
+                    resetList();
+                    if (event == qel::eArrayBegin) {
+                        content_.hasRequired = true;
+                        child = Role::eRequired;
+                    } else if (event == qel::eObjectBegin) {
+                        content_.hasRequired = true;
+                        child = Role::eRequiredObject;
+                    }
+                }
+                break;
+            case Role::eRequired:
+                ++content_.listed;
+                entry_ = RawEntry();
+                if (event == qel::eObjectBegin) {
+                    child = Role::eEntry;
+                } else {
+                    endEntry();
+                }
+                break;
+            case Role::eRequiredObject:
+                // Looked up by position, an object's members are no entries.
+                ++content_.listed;
+                entry_ = RawEntry();
+                endEntry();
+                break;
+            case Role::eEntry:
+                entryMember(event, value);
+                break;
+            case Role::eOther:
+                break;
+        }
+    }
+    if (event == qel::eObjectBegin || event == qel::eArrayBegin) {
+        stack_.push_back(child);
+    }
+}
+
+// A later member of the same name replaces an earlier one, as in a document
+// tree.
+void IndexReader::rootMember(int event, const qel::JsonTokenValue* value) {
+    const bool isString = event == qel::eString;
+    if (key_ == "version") {
+        content_.hasVersion = isNumber(event);
+        content_.version = content_.hasVersion ? value->number : -1.0;
+    } else if (key_ == "compression") {
+        content_.hasCompression = isString;
+        content_.compression = isString ? cutAtNul(value) : std::string();
+    } else if (key_ == "last_update") {
+        content_.lastUpdate = isString ? cutAtNul(value) : std::string();
+    } else if (key_ == "stream") {
+        content_.stream = isString ? cutAtNul(value) : std::string();
+    } else if (key_ == "base") {
+        content_.base = isString ? cutAtNul(value) : std::string();
+    } else if (key_ == "files") {
+        resetList();
+    }
+}
+
+void IndexReader::entryMember(int event, const qel::JsonTokenValue* value) {
+    const bool isString = event == qel::eString;
+    if (key_ == "path") {
+        entry_.hasPath = isString;
+        // Whole: a NUL inside refuses the path rather than cutting it.
+        entry_.path = isString ? std::string(value->str.text, value->str.length) : std::string();
+    } else if (key_ == "md5") {
+        entry_.md5Kind = isString ? 1 : event == qel::eNull ? 0 : 2;
+        entry_.md5 = isString ? std::string(value->str.text, value->str.length) : std::string();
+    } else if (key_ == "size") {
+        entry_.size = isNumber(event) ? value->number : -1.0;
+    } else if (key_ == "zsize") {
+        entry_.zsize = isNumber(event) ? value->number : -1.0;
+    } else if (key_ == "properties") {
+        entry_.properties = isString ? cutAtNul(value) : std::string();
+    }
+}
+
+void IndexReader::resetList() {
+    content_.hasRequired = false;
+    content_.listed = 0;
+    content_.items.clear();
+    content_.refusal.clear();
+    content_.totalBytes = 0;
+    content_.totalTransferBytes = 0;
+}
+
+void IndexReader::endEntry() {
+    // The list stops at the first refused entry; the rest are only counted.
+    if (!content_.refusal.empty()) {
+        return;
+    }
+    IndexItem item;
+    content_.refusal = readEntry(item);
+    if (!content_.refusal.empty()) {
+        return;
+    }
+    if (__builtin_add_overflow(content_.totalBytes, item.size, &content_.totalBytes) ||
+        __builtin_add_overflow(content_.totalTransferBytes, item.transferSize(),
+                               &content_.totalTransferBytes)) {
+        content_.refusal = "Sizes in the index are out of range";
+        return;
+    }
+    content_.items.push_back(std::move(item));
+}
+
+std::string IndexReader::readEntry(IndexItem& item) const {
+    if (!entry_.hasPath) {
+        return "Schema error. Missing \"path\" element.";
+    }
+    if (!entryPath(entry_.path, item.path)) {
+        return "Refused entry path: " + quoted(entry_.path);
+    }
+    // Without an md5 only the size can be checked; one that is given must be
+    // a real digest, as it becomes part of a local file name.
+    if (entry_.md5Kind != 0) {
+        if (entry_.md5Kind != 1 || !isMd5Text(entry_.md5)) {
+            return "Refused md5 of entry: " + quoted(entry_.path);
+        }
+        item.md5 = entry_.md5;
+        for (char& c : item.md5) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    if (!readByteCount(entry_.size, item.size) || !readByteCount(entry_.zsize, item.zsize)) {
+        return "Size out of range in entry: " + quoted(entry_.path);
+    }
+    if (item.size < 0) {
+        return "Size missing or negative in entry: " + quoted(entry_.path);
+    }
+    // A file the target cannot name would be fetched again on every run.
+    if (!fitsFileSystem(targetText_, item.path, 1 + item.md5.size())) {
+        return "Refused entry path (too long for the file system): " + quoted(entry_.path);
+    }
+    item.compressed = item.zsize > 0;
+    item.properties = entry_.properties;
+    item.needed = true;
+    return std::string();
+}
+
+std::string findPathClash(const std::vector<IndexItem>& items) {
+    std::vector<const std::string*> paths;
+    paths.reserve(items.size());
+    for (const IndexItem& item : items) {
+        paths.push_back(&item.path);
+    }
+    const auto less = [](const std::string* a, const std::string* b) { return *a < *b; };
+    std::sort(paths.begin(), paths.end(), less);
+    for (std::size_t i = 1; i < paths.size(); ++i) {
+        if (*paths[i] == *paths[i - 1]) {
+            return "Entry path listed twice: " + quoted(*paths[i]);
+        }
+    }
+    std::string probe;
+    for (const IndexItem& item : items) {
+        // The partial file of one entry would overwrite the other's file.
+        probe = item.path + "." + item.md5;
+        if (std::binary_search(paths.begin(), paths.end(), &probe, less)) {
+            return "Entry path " + quoted(probe) + " is the name of the partial file of entry " +
+                   quoted(item.path);
+        }
+        probe = item.path + "/";
+        const auto below = std::lower_bound(paths.begin(), paths.end(), &probe, less);
+        if (below != paths.end() && (*below)->compare(0, probe.size(), probe) == 0) {
+            return "Entry path " + quoted(item.path) + " is also a directory of entry " + quoted(**below);
+        }
+    }
+    return std::string();
+}
+
+std::string printable(const std::string& text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string quoted(const std::string& text) {
+    return "\"" + printable(text) + "\"";
+}
+
+}  // namespace detail
+}  // namespace replo
