@@ -94,10 +94,29 @@ public:
             throw std::runtime_error("cannot listen on 127.0.0.1");
         }
         port_ = ntohs(address.sin_port);
+        // The child says when its document is ready, so that making it is
+        // not timed as a part of the first connect.
+        int ready[2];
+        if (::pipe(ready) != 0) {
+            throw std::runtime_error("cannot make a pipe");
+        }
         child_ = ::fork();
         if (child_ == 0) {
-            serve(make());
+            ::close(ready[0]);
+            const std::string body = make();
+            const char byte = 1;
+            if (::write(ready[1], &byte, 1) != 1) {
+                ::_exit(1);
+            }
+            ::close(ready[1]);
+            serve(body);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        if (::read(ready[0], &byte, 1) != 1) {
+            throw std::runtime_error("the index server did not start");
+        }
+        ::close(ready[0]);
         ::close(listener_);
     }
     ~IndexServer() {

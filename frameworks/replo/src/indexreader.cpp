@@ -53,6 +53,12 @@ IndexReader::~IndexReader() {
     qel::destroyJsonTokenizer(tokenizer_);
 }
 
+void IndexReader::expectText(std::size_t textSize) {
+    // No entry takes fewer bytes: {"path":"a","size":0},
+    constexpr std::size_t kSmallestEntry = 22;
+    content_.items.reserve(textSize / kSmallestEntry + 1);
+}
+
 bool IndexReader::feed(const char* data, std::size_t n) {
     if (failed_) {
         return false;
@@ -262,7 +268,10 @@ std::string findPathClash(const std::vector<IndexItem>& items) {
         paths.push_back(&item.path);
     }
     const auto less = [](const std::string* a, const std::string* b) { return *a < *b; };
-    std::sort(paths.begin(), paths.end(), less);
+    // Indexes are mostly listed in order already.
+    if (!std::is_sorted(paths.begin(), paths.end(), less)) {
+        std::sort(paths.begin(), paths.end(), less);
+    }
     for (std::size_t i = 1; i < paths.size(); ++i) {
         if (*paths[i] == *paths[i - 1]) {
             return "Entry path listed twice: " + quoted(*paths[i]);
@@ -271,12 +280,12 @@ std::string findPathClash(const std::vector<IndexItem>& items) {
     std::string probe;
     for (const IndexItem& item : items) {
         // The partial file of one entry would overwrite the other's file.
-        probe = item.path + "." + item.md5;
+        probe.assign(item.path).append(1, '.').append(item.md5);
         if (std::binary_search(paths.begin(), paths.end(), &probe, less)) {
             return "Entry path " + quoted(probe) + " is the name of the partial file of entry " +
                    quoted(item.path);
         }
-        probe = item.path + "/";
+        probe.assign(item.path).append(1, '/');
         const auto below = std::lower_bound(paths.begin(), paths.end(), &probe, less);
         if (below != paths.end() && (*below)->compare(0, probe.size(), probe) == 0) {
             return "Entry path " + quoted(item.path) + " is also a directory of entry " + quoted(**below);

@@ -53,6 +53,10 @@ public:
     IndexReader(const IndexReader&) = delete;
     IndexReader& operator=(const IndexReader&) = delete;
 
+    // Room for the entries of an index of about textSize bytes, so that the
+    // list is not copied as it grows. Pages reserved and never filled cost
+    // no memory.
+    void expectText(std::size_t textSize);
     // False once the text is not JSON.
     bool feed(const char* data, std::size_t n);
     // False when the text ends before its document does.

@@ -16,6 +16,7 @@
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace replo {
@@ -97,8 +98,13 @@ void ReploHttp::fetchIndex(detail::IndexReader& reader) {
     body.exceptions(std::ios::badbit);
     detail::IndexSink sink(reader, detail::kMaxIndexBytes);
     std::ostream output(&sink);
+    const bool gzipped = detail::isGzipIndex(detail::requestPath(source), response.getContentType());
+    if (!gzipped && response.hasContentLength() && response.getContentLength64() > 0) {
+        reader.expectText(static_cast<std::size_t>(
+            std::min<std::int64_t>(response.getContentLength64(), detail::kMaxIndexBytes)));
+    }
     try {
-        if (detail::isGzipIndex(detail::requestPath(source), response.getContentType())) {
+        if (gzipped) {
             detail::GzipInputBuf inflaterBuf;
             inflaterBuf.reset(body, -1);
             std::istream inflated(&inflaterBuf);
