@@ -1,5 +1,7 @@
 #include "httpconnection.h"
 
+#include "messagetext.h"
+
 #include <Poco/Exception.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
@@ -40,17 +42,6 @@ std::size_t headerEnd(const std::string& data, std::size_t from) {
     return std::string::npos;
 }
 
-// The text with control characters escaped: a server's reason phrase or
-// Location is not to forge lines of a log.
-std::string printableText(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        out += byte < 0x20 || byte == 0x7F ? '?' : c;
-    }
-    return out;
-}
-
 // "bytes first-last/total" with total a number or "*" (-1).
 bool parseContentRange(const std::string& value, std::int64_t& first, std::int64_t& last,
                        std::int64_t& total) {
@@ -80,11 +71,11 @@ std::string statusText(const Poco::Net::HTTPResponse& response) {
     const auto status = response.getStatus();
     std::string reason = Poco::Net::HTTPResponse::getReasonForStatus(status);
     if (reason == "???") {
-        reason = printableText(response.getReason());
+        reason = printable(response.getReason());
     }
     std::string text = "HTTP " + std::to_string(static_cast<int>(status)) + " " + reason;
     if (status >= 300 && status < 400 && response.has("Location")) {
-        text += " (to " + printableText(response.get("Location")) + ")";
+        text += " (to " + printable(response.get("Location")) + ")";
     }
     return text;
 }
@@ -107,7 +98,7 @@ void checkContentRange(const Poco::Net::HTTPResponse& response, std::int64_t fir
     if (!fits) {
         const std::string asked =
             "bytes=" + std::to_string(first) + "-" + (last >= 0 ? std::to_string(last) : std::string());
-        throw std::runtime_error("network error: HTTP 206 with Content-Range \"" + printableText(value) +
+        throw std::runtime_error("network error: HTTP 206 with Content-Range \"" + printable(value) +
                                  "\" for a request of " + asked + ": " + address);
     }
 }

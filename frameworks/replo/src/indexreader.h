@@ -107,10 +107,5 @@ private:
 // file where another entry needs a directory. Empty when there is no clash.
 std::string findPathClash(const std::vector<IndexItem>& items);
 
-// The text quoted, with control characters escaped, for messages and logs.
-std::string quoted(const std::string& text);
-// The text with control characters escaped.
-std::string printable(const std::string& text);
-
 }  // namespace detail
 }  // namespace replo

@@ -8,6 +8,7 @@
 #include "indexuris.h"
 #include "localfiles.h"
 #include "log.h"
+#include "messagetext.h"
 #include "responsebody.h"
 
 #include <Poco/DigestEngine.h>

@@ -1,9 +1,9 @@
 #include "format.h"
 #include "httpconnection.h"
-#include "indexreader.h"
 #include "indexuris.h"
 #include "localfiles.h"
 #include "log.h"
+#include "messagetext.h"
 #include "replo_http.h"
 #include "responseinput.h"
 

@@ -16,11 +16,11 @@ namespace detail {
 
 class HttpConnection;
 
-// The body of a response whose header the connection has received, read
-// in large blocks. The body ends where its
-// framing says (Content-Length or the last chunk); a connection that closes
-// before that end throws, so a body cut short never passes for a short file.
-// Only a body without either framing ends with the connection.
+// The body of a response whose header the connection has received, read in
+// large blocks. The body ends where its framing says (Content-Length or the
+// last chunk); a connection that closes before that end throws, so a body cut
+// short never passes for a short file. Only a body without either framing
+// ends with the connection.
 class ResponseBodyBuf : public std::streambuf {
 public:
     ResponseBodyBuf(HttpConnection& connection, const Poco::Net::HTTPResponse& response);

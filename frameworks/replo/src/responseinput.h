@@ -28,7 +28,6 @@ public:
     ResponseInput& operator=(const ResponseInput&) = delete;
 
     std::istream& stream() { return *input_; }
-    bool isInflated() const { return input_ == &inflater_; }
 
 private:
     ResponseBodyBuf bodyBuf_;
