@@ -5,7 +5,8 @@
 //
 // The index is served from a child process on 127.0.0.1, so that the peak
 // resident size reported (peak_MB, the process's high-water mark) is the
-// library's and the generator's memory stays out of it. The high-water mark
+// library's and the generator's memory stays out of it. Two more measure how
+// long connect takes to end after a cancel while a server holds it up. The high-water mark
 // only grows: run one benchmark per process for a clean figure, e.g.
 //   replo_index_bench --benchmark_filter=ConnectCheck200k
 //   replo_index_bench --benchmark_filter=^Connect200k
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,8 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -81,8 +85,10 @@ std::string indexAtTheCap() {
 // process; stopped by the destructor.
 class IndexServer {
 public:
+    // stall: the reply stops in the middle of its header and the
+    // connection stays open until the client goes.
     template <typename Make>
-    explicit IndexServer(Make make) {
+    explicit IndexServer(Make make, bool stall = false) : stall_(stall) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -144,7 +150,7 @@ private:
                 }
                 request.append(buffer, static_cast<std::size_t>(n));
             }
-            const std::string reply = head + body;
+            const std::string reply = stall_ ? head.substr(0, 20) : head + body;
             std::size_t sent = 0;
             while (sent < reply.size()) {
                 const ssize_t n = ::send(client, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
@@ -153,10 +159,13 @@ private:
                 }
                 sent += static_cast<std::size_t>(n);
             }
+            while (stall_ && ::recv(client, buffer, sizeof buffer, 0) > 0) {
+            }
             ::close(client);
         }
     }
 
+    bool stall_ = false;
     int listener_ = -1;
     pid_t child_ = -1;
     std::uint16_t port_ = 0;
@@ -209,6 +218,55 @@ void ConnectAtTheCap(benchmark::State& state) {
     connectAndCheck(state, server, true);
 }
 BENCHMARK(ConnectAtTheCap)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// How long connect takes to end after a cancel from another thread, while
+// the server holds it up.
+void cancelLatency(benchmark::State& state, const std::string& url) {
+    const std::string target = missingTarget();
+    for (auto _ : state) {
+        std::unique_ptr<replo::Replo> sync(replo::ReploFactory::createSync(url, target));
+        std::chrono::steady_clock::time_point ended;
+        std::thread worker([&] {
+            sync->connect();
+            ended = std::chrono::steady_clock::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto cancelled = std::chrono::steady_clock::now();
+        sync->cancel();
+        worker.join();
+        state.SetIterationTime(std::chrono::duration<double>(ended - cancelled).count());
+    }
+}
+
+void CancelInAStalledHeader(benchmark::State& state) {
+    const IndexServer server([] { return std::string("{}"); }, true);
+    cancelLatency(state, server.url());
+}
+BENCHMARK(CancelInAStalledHeader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A listener whose queue is full: connection requests go unanswered.
+void CancelInAStalledConnection(benchmark::State& state) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&address), length);
+    ::listen(listener, 0);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i) {
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(client, reinterpret_cast<sockaddr*>(&address), length);
+        queued.push_back(client);
+    }
+    cancelLatency(state, "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/index.json");
+    for (const int client : queued) {
+        ::close(client);
+    }
+    ::close(listener);
+}
+BENCHMARK(CancelInAStalledConnection)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

@@ -39,6 +39,21 @@ using Clock = std::chrono::steady_clock;
 // Generous for a loaded machine; the goal of 100 ms is measured by hand.
 constexpr auto kCancelBound = std::chrono::seconds(1);
 
+// Files with large contents shown by size and digest, so that a failure
+// prints something readable.
+Files summary(Files files) {
+    for (auto& file : files) {
+        if (file.second.size() > 64) {
+            file.second = std::to_string(file.second.size()) + " bytes, md5 " + md5Hex(file.second);
+        }
+    }
+    return files;
+}
+
+Files treeOf(const std::string& root) {
+    return summary(readTree(root));
+}
+
 const char* modeName(bool withStream) {
     return withStream ? "stream mode" : "per-file mode";
 }
@@ -55,17 +70,22 @@ protected:
     // last entry.
     void serve(const std::vector<std::pair<std::string, std::string>>& files,
                const std::vector<std::string>& index, bool withStream, ServedFile data) {
-        server.serve("/pub/index.json", indexJson(index, withStream ? "\"stream\":\"stream.bin\"" : ""),
-                     "application/json");
+        serveOn(server, files, index, withStream, std::move(data));
+    }
+
+    static void serveOn(HttpFixture& on, const std::vector<std::pair<std::string, std::string>>& files,
+                        const std::vector<std::string>& index, bool withStream, ServedFile data) {
+        on.serve("/pub/index.json", indexJson(index, withStream ? "\"stream\":\"stream.bin\"" : ""),
+                 "application/json");
         std::string stream;
         for (const auto& file : files) {
             stream += file.second;
-            server.serve("/pub/content/" + file.first, file.second, "application/octet-stream");
+            on.serve("/pub/content/" + file.first, file.second, "application/octet-stream");
         }
         if (data.body.empty()) {
             data.body = withStream ? stream : files.back().second;
         }
-        server.serve(withStream ? "/pub/stream.bin" : "/pub/content/" + files.back().first, data);
+        on.serve(withStream ? "/pub/stream.bin" : "/pub/content/" + files.back().first, data);
     }
 
     std::unique_ptr<replo::Replo> open(const TempDir& target, const std::string& path = "/pub/index.json") {
@@ -128,7 +148,7 @@ TEST_F(HostileServerTest, ARangeAnsweredWithOtherBytesKeepsNothing) {
             if (!withStream) {
                 expected.emplace_back("x.bin.", prefix);
             }
-            EXPECT_EQ(readTree(target.path()), expected);
+            EXPECT_EQ(treeOf(target.path()), summary(expected));
         }
     }
 }
@@ -161,7 +181,7 @@ TEST_F(HostileServerTest, AnIndexAnsweredWithAnErrorStatusFailsConnectAndRemoves
         EXPECT_EQ(info.code, -1);
         EXPECT_EQ(info.message, c.text + ": " + server.url("/pub/index.json"));
         EXPECT_EQ(sync->sync().code, -1);
-        EXPECT_EQ(readTree(target.path()), (Files{{"kept.txt", "kept"}}));
+        EXPECT_EQ(treeOf(target.path()), summary((Files{{"kept.txt", "kept"}})));
     }
 }
 
@@ -222,7 +242,7 @@ TEST_F(HostileServerTest, IndexesThatCannotSettleAreRefusedAtConnect) {
             EXPECT_EQ(info.code, -1);
             EXPECT_EQ(info.message, c.message);
             EXPECT_EQ(sync->sync().code, -1);
-            EXPECT_EQ(readTree(target.path()), before);
+            EXPECT_EQ(treeOf(target.path()), summary(before));
             EXPECT_EQ(server.requests().size(), 1u);
             server.clearRequests();
         }
@@ -326,26 +346,26 @@ TEST_F(HostileServerTest, ACancelEndsSyncPromptlyAndKeepsEveryFile) {
     for (const bool withStream : {true, false}) {
         for (StallCase& c : stallCases(withStream ? "HTTP/1.1 206 Partial Content" : "HTTP/1.1 200 OK")) {
             SCOPED_TRACE(std::string(modeName(withStream)) + ", " + c.name);
-            serve({{"first.txt", "first"}, {"x.bin", content}},
-                  {entry("first.txt", 5, md5Hex("first")), entry("x.bin", content.size(), md5Hex(content))},
-                  withStream, c.reply);
+            // A server of its own: a hold, once resumed, holds no more.
+            HttpFixture stalling;
+            serveOn(stalling, {{"first.txt", "first"}, {"x.bin", content}},
+                    {entry("first.txt", 5, md5Hex("first")), entry("x.bin", content.size(), md5Hex(content))},
+                    withStream, c.reply);
             TempDir target;
             writeFile(target / "first.txt", "first");
             writeFile(target / "x.bin", "the older x");
             writeFile(target / "stale.txt", "stale");
-            auto sync = replotest::checkedSync(server.url("/pub/index.json"), target.uri());
+            auto sync = replotest::checkedSync(stalling.url("/pub/index.json"), target.uri());
             replo::SyncResult result;
 
-            HttpFixture& held = server;
             const Clock::duration took = cancelWhen(
-                *sync, [&] { return held.waitUntilHeld(); }, [&] { result = sync->sync(); });
+                *sync, [&] { return stalling.waitUntilHeld(); }, [&] { result = sync->sync(); });
 
             EXPECT_LT(took, kCancelBound);
             EXPECT_EQ(result.code, 1);
             EXPECT_EQ(result.message, "user cancelled");
             EXPECT_EQ(readFile(target / "x.bin"), "the older x");
             EXPECT_EQ(readFile(target / "stale.txt"), "stale");
-            server.resume();
         }
     }
 }
@@ -371,7 +391,7 @@ TEST_F(HostileServerTest, BadGzipDataLeaveNoPartialFile) {
 
         EXPECT_EQ(result.code, -1);
         EXPECT_THAT(result.message, StartsWith("gzip data error: "));
-        EXPECT_EQ(readTree(target.path()), (Files{{"x.bin", "the older x"}}));
+        EXPECT_EQ(treeOf(target.path()), summary((Files{{"x.bin", "the older x"}})));
 
         // The next run starts the file over and settles.
         ServedFile fixed;
@@ -380,7 +400,7 @@ TEST_F(HostileServerTest, BadGzipDataLeaveNoPartialFile) {
         const replo::SyncResult again =
             replotest::checkedSync(server.url("/pub/index.json"), target.uri())->sync();
         ASSERT_EQ(again.code, 0) << again.message;
-        EXPECT_EQ(readTree(target.path()), (Files{{"x.bin", content}}));
+        EXPECT_EQ(treeOf(target.path()), summary((Files{{"x.bin", content}})));
     }
 }
 
@@ -423,7 +443,7 @@ TEST_F(HostileServerTest, LinksBelowTheTargetAreNeverUpToDate) {
         ASSERT_EQ(::lstat((target / "file.txt").c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode));
         EXPECT_EQ(readFile(target / "file.txt"), content);
-        EXPECT_EQ(readTree(outside.path()), (Files{{"file.txt", content}, {"inner.txt", content}}));
+        EXPECT_EQ(treeOf(outside.path()), summary((Files{{"file.txt", content}, {"inner.txt", content}})));
     }
 }
 
