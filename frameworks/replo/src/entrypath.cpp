@@ -1,7 +1,6 @@
 #include "entrypath.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 
 namespace replo {
@@ -57,8 +56,9 @@ std::string firstLevelName(const std::string& path) {
 }
 
 bool isMd5Text(const std::string& text) {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
 }
 
 }  // namespace detail

@@ -6,7 +6,6 @@
 #include "messagetext.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <new>
 
@@ -91,7 +90,7 @@ int IndexReader::onToken(void* context, int event, const qel::JsonTokenValue* va
         case qel::eKey: {
             const Role role = reader.stack_.back();
             if (role == Role::eRoot || role == Role::eFiles || role == Role::eEntry) {
-                reader.key_.assign(value->str.text, value->str.length);
+                reader.key_ = keyOf(value->str.text, value->str.length);
             }
             break;
         }
@@ -118,12 +117,12 @@ void IndexReader::beginValue(int event, const qel::JsonTokenValue* value) {
         switch (stack_.back()) {
             case Role::eRoot:
                 rootMember(event, value);
-                if (key_ == "files" && event == qel::eObjectBegin) {
+                if (key_ == Key::eFiles && event == qel::eObjectBegin) {
                     child = Role::eFiles;
                 }
                 break;
             case Role::eFiles:
-                if (key_ == "required") {
+                if (key_ == Key::eRequired) {
                     resetList();
                     if (event == qel::eArrayBegin) {
                         content_.hasRequired = true;
@@ -136,7 +135,7 @@ void IndexReader::beginValue(int event, const qel::JsonTokenValue* value) {
                 break;
             case Role::eRequired:
                 ++content_.listed;
-                entry_ = RawEntry();
+                entry_.clear();
                 if (event == qel::eObjectBegin) {
                     child = Role::eEntry;
                 } else {
@@ -146,7 +145,7 @@ void IndexReader::beginValue(int event, const qel::JsonTokenValue* value) {
             case Role::eRequiredObject:
                 // Looked up by position, an object's members are no entries.
                 ++content_.listed;
-                entry_ = RawEntry();
+                entry_.clear();
                 endEntry();
                 break;
             case Role::eEntry:
@@ -165,39 +164,90 @@ void IndexReader::beginValue(int event, const qel::JsonTokenValue* value) {
 // tree.
 void IndexReader::rootMember(int event, const qel::JsonTokenValue* value) {
     const bool isString = event == qel::eString;
-    if (key_ == "version") {
-        content_.hasVersion = isNumber(event);
-        content_.version = content_.hasVersion ? value->number : -1.0;
-    } else if (key_ == "compression") {
-        content_.hasCompression = isString;
-        content_.compression = isString ? cutAtNul(value) : std::string();
-    } else if (key_ == "last_update") {
-        content_.lastUpdate = isString ? cutAtNul(value) : std::string();
-    } else if (key_ == "stream") {
-        content_.stream = isString ? cutAtNul(value) : std::string();
-    } else if (key_ == "base") {
-        content_.base = isString ? cutAtNul(value) : std::string();
-    } else if (key_ == "files") {
-        resetList();
+    switch (key_) {
+        case Key::eVersion:
+            content_.hasVersion = isNumber(event);
+            content_.version = content_.hasVersion ? value->number : -1.0;
+            break;
+        case Key::eCompression:
+            content_.hasCompression = isString;
+            content_.compression = isString ? cutAtNul(value) : std::string();
+            break;
+        case Key::eLastUpdate:
+            content_.lastUpdate = isString ? cutAtNul(value) : std::string();
+            break;
+        case Key::eStream:
+            content_.stream = isString ? cutAtNul(value) : std::string();
+            break;
+        case Key::eBase:
+            content_.base = isString ? cutAtNul(value) : std::string();
+            break;
+        case Key::eFiles:
+            resetList();
+            break;
+        default:
+            break;
     }
 }
 
 void IndexReader::entryMember(int event, const qel::JsonTokenValue* value) {
     const bool isString = event == qel::eString;
-    if (key_ == "path") {
-        entry_.hasPath = isString;
-        // Whole: a NUL inside refuses the path rather than cutting it.
-        entry_.path = isString ? std::string(value->str.text, value->str.length) : std::string();
-    } else if (key_ == "md5") {
-        entry_.md5Kind = isString ? 1 : event == qel::eNull ? 0 : 2;
-        entry_.md5 = isString ? std::string(value->str.text, value->str.length) : std::string();
-    } else if (key_ == "size") {
-        entry_.size = isNumber(event) ? value->number : -1.0;
-    } else if (key_ == "zsize") {
-        entry_.zsize = isNumber(event) ? value->number : -1.0;
-    } else if (key_ == "properties") {
-        entry_.properties = isString ? cutAtNul(value) : std::string();
+    switch (key_) {
+        case Key::ePath:
+            entry_.hasPath = isString;
+            // Whole: a NUL inside refuses the path rather than cutting it.
+            entry_.path.assign(isString ? value->str.text : "", isString ? value->str.length : 0);
+            break;
+        case Key::eMd5:
+            entry_.md5Kind = isString ? 1 : event == qel::eNull ? 0 : 2;
+            entry_.md5.assign(isString ? value->str.text : "", isString ? value->str.length : 0);
+            break;
+        case Key::eSize:
+            entry_.size = isNumber(event) ? value->number : -1.0;
+            break;
+        case Key::eZsize:
+            entry_.zsize = isNumber(event) ? value->number : -1.0;
+            break;
+        case Key::eProperties:
+            entry_.properties = isString ? cutAtNul(value) : std::string();
+            break;
+        default:
+            break;
     }
+}
+
+IndexReader::Key IndexReader::keyOf(const char* text, std::size_t length) {
+    static const struct {
+        const char* name;
+        Key key;
+    } kKeys[] = {{"path", Key::ePath},
+                 {"md5", Key::eMd5},
+                 {"size", Key::eSize},
+                 {"zsize", Key::eZsize},
+                 {"properties", Key::eProperties},
+                 {"version", Key::eVersion},
+                 {"compression", Key::eCompression},
+                 {"last_update", Key::eLastUpdate},
+                 {"stream", Key::eStream},
+                 {"base", Key::eBase},
+                 {"files", Key::eFiles},
+                 {"required", Key::eRequired}};
+    for (const auto& k : kKeys) {
+        if (std::strlen(k.name) == length && std::memcmp(k.name, text, length) == 0) {
+            return k.key;
+        }
+    }
+    return Key::eOther;
+}
+
+void IndexReader::RawEntry::clear() {
+    hasPath = false;
+    path.clear();
+    md5Kind = 0;
+    md5.clear();
+    size = -1.0;
+    zsize = -1.0;
+    properties.clear();
 }
 
 void IndexReader::resetList() {
@@ -243,7 +293,9 @@ std::string IndexReader::readEntry(IndexItem& item) const {
         }
         item.md5 = entry_.md5;
         for (char& c : item.md5) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (c >= 'A' && c <= 'F') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
         }
     }
     if (!readByteCount(entry_.size, item.size) || !readByteCount(entry_.zsize, item.zsize)) {

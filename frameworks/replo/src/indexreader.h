@@ -68,6 +68,23 @@ public:
 
 private:
     enum class Role : unsigned char { eOther, eRoot, eFiles, eRequired, eRequiredObject, eEntry };
+    // The member names the reader looks at; each names one thing wherever
+    // it stands.
+    enum class Key : unsigned char {
+        eOther,
+        eVersion,
+        eCompression,
+        eLastUpdate,
+        eStream,
+        eBase,
+        eFiles,
+        eRequired,
+        ePath,
+        eMd5,
+        eSize,
+        eZsize,
+        eProperties
+    };
 
     // An entry's members as they came.
     struct RawEntry {
@@ -79,7 +96,12 @@ private:
         double size = -1.0;
         double zsize = -1.0;
         std::string properties;
+
+        // Empties the entry and keeps the strings' room for the next one.
+        void clear();
     };
+
+    static Key keyOf(const char* text, std::size_t length);
 
     static int onToken(void* context, int event, const qel::JsonTokenValue* value);
     void beginValue(int event, const qel::JsonTokenValue* value);
@@ -93,7 +115,7 @@ private:
     std::string targetText_;
     qel::JsonTokenizer* tokenizer_;
     std::vector<Role> stack_;
-    std::string key_;
+    Key key_ = Key::eOther;
     RawEntry entry_;
     IndexContent content_;
     std::size_t consumed_ = 0;
