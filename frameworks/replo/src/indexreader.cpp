@@ -315,33 +315,51 @@ std::string IndexReader::readEntry(IndexItem& item) const {
 }
 
 std::string findPathClash(const std::vector<IndexItem>& items) {
-    std::vector<const std::string*> paths;
-    paths.reserve(items.size());
+    std::vector<const IndexItem*> sorted;
+    sorted.reserve(items.size());
     for (const IndexItem& item : items) {
-        paths.push_back(&item.path);
+        sorted.push_back(&item);
     }
-    const auto less = [](const std::string* a, const std::string* b) { return *a < *b; };
+    const auto less = [](const IndexItem* a, const IndexItem* b) { return a->path < b->path; };
     // Indexes are mostly listed in order already.
-    if (!std::is_sorted(paths.begin(), paths.end(), less)) {
-        std::sort(paths.begin(), paths.end(), less);
+    if (!std::is_sorted(sorted.begin(), sorted.end(), less)) {
+        std::sort(sorted.begin(), sorted.end(), less);
     }
-    for (std::size_t i = 1; i < paths.size(); ++i) {
-        if (*paths[i] == *paths[i - 1]) {
-            return "Entry path listed twice: " + quoted(*paths[i]);
+    const std::size_t n = sorted.size();
+    // The first position from `from` on whose path is not less than probe.
+    // What a probe looks for sorts close behind the entry it is made from,
+    // so the search gallops out from there.
+    const auto firstNotLess = [&](std::size_t from, const std::string& probe) {
+        std::size_t low = from;
+        std::size_t high = from;
+        for (std::size_t step = 1; high < n && sorted[high]->path < probe; step *= 2) {
+            low = high + 1;
+            high = std::min(n, from + step);
         }
-    }
+        return static_cast<std::size_t>(
+            std::lower_bound(sorted.begin() + static_cast<std::ptrdiff_t>(low),
+                             sorted.begin() + static_cast<std::ptrdiff_t>(std::min(high, n)), probe,
+                             [](const IndexItem* a, const std::string& b) { return a->path < b; }) -
+            sorted.begin());
+    };
     std::string probe;
-    for (const IndexItem& item : items) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const IndexItem& item = *sorted[i];
+        if (i + 1 < n && sorted[i + 1]->path == item.path) {
+            return "Entry path listed twice: " + quoted(item.path);
+        }
         // The partial file of one entry would overwrite the other's file.
         probe.assign(item.path).append(1, '.').append(item.md5);
-        if (std::binary_search(paths.begin(), paths.end(), &probe, less)) {
+        std::size_t at = firstNotLess(i + 1, probe);
+        if (at < n && sorted[at]->path == probe) {
             return "Entry path " + quoted(probe) + " is the name of the partial file of entry " +
                    quoted(item.path);
         }
         probe.assign(item.path).append(1, '/');
-        const auto below = std::lower_bound(paths.begin(), paths.end(), &probe, less);
-        if (below != paths.end() && (*below)->compare(0, probe.size(), probe) == 0) {
-            return "Entry path " + quoted(item.path) + " is also a directory of entry " + quoted(**below);
+        at = firstNotLess(i + 1, probe);
+        if (at < n && sorted[at]->path.compare(0, probe.size(), probe) == 0) {
+            return "Entry path " + quoted(item.path) + " is also a directory of entry " +
+                   quoted(sorted[at]->path);
         }
     }
     return std::string();
