@@ -122,6 +122,12 @@ TEST(IndexReader, PathClashesAreFound) {
         {{entry("name"), entry("name.")},
          "Entry path \"name.\" is the name of the partial file of entry \"name\""},
         {{entry("a/b/c"), entry("a/b")}, "Entry path \"a/b\" is also a directory of entry \"a/b/c\""},
+        // Out of order, with names that sort between an entry and its clash.
+        {{entry("f." + kMd5), entry("f-1"), entry("f-2"), entry("f-3"), entry("f-4"), entry("f-5"),
+          entry("f", kMd5), entry("f+")},
+         "Entry path \"f." + kMd5 + "\" is the name of the partial file of entry \"f\""},
+        {{entry("a.c/d"), entry("a/b"), entry("a-b"), entry("a"), entry("a.c")},
+         "Entry path \"a\" is also a directory of entry \"a/b\""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(findPathClash(c.items), c.clash);
