@@ -17,7 +17,7 @@ constexpr int kGzipWindowBits = 16 + MAX_WBITS;
 
 }  // namespace
 
-GzipInputBuf::GzipInputBuf() : in_(kInputBlock), out_(kOutputBlock) {
+GzipInputBuf::GzipInputBuf() {
     std::memset(&zs_, 0, sizeof zs_);
     if (inflateInit2(&zs_, kGzipWindowBits) != Z_OK) {
         throw std::runtime_error("cannot start the gzip inflater");
@@ -29,6 +29,9 @@ GzipInputBuf::~GzipInputBuf() {
 }
 
 void GzipInputBuf::reset(std::istream& input, std::int64_t limit) {
+    // Taken only when there is something to inflate.
+    in_.resize(kInputBlock);
+    out_.resize(kOutputBlock);
     inflateReset(&zs_);
     zs_.next_in = nullptr;
     zs_.avail_in = 0;

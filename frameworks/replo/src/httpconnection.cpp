@@ -7,7 +7,10 @@
 #include <Poco/Net/HTTPResponse.h>
 #include <Poco/Net/SocketAddress.h>
 
+#include <poll.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,7 +120,7 @@ void HttpConnection::exchange(Poco::Net::HTTPRequest& request, Poco::Net::HTTPRe
     request.setKeepAlive(false);
     std::ostringstream head;
     request.write(head);
-    send(head.str(), deadline);
+    send(head.str());
 
     for (;;) {
         const std::size_t end = readHeader(deadline);
@@ -149,7 +152,7 @@ void HttpConnection::connect(Clock::time_point deadline) {
     } catch (const Poco::Exception& e) {
         fail(e.displayText());
     }
-    if (!waitFor(Poco::Net::Socket::SELECT_WRITE | Poco::Net::Socket::SELECT_ERROR, deadline)) {
+    if (!waitFor(POLLOUT, deadline)) {
         fail("timeout: no connection within " + std::to_string(timeout_.count()) + " s");
     }
     int error = 0;
@@ -160,12 +163,11 @@ void HttpConnection::connect(Clock::time_point deadline) {
     socket_.setBlocking(true);
 }
 
-void HttpConnection::send(const std::string& data, Clock::time_point deadline) {
+void HttpConnection::send(const std::string& data) {
+    // A request this small fits the empty send buffer of a new connection,
+    // so the blocking send returns at once.
     std::size_t sent = 0;
     while (sent < data.size()) {
-        if (!waitFor(Poco::Net::Socket::SELECT_WRITE | Poco::Net::Socket::SELECT_ERROR, deadline)) {
-            fail("timeout: the request could not be sent within " + std::to_string(timeout_.count()) + " s");
-        }
         try {
             sent += static_cast<std::size_t>(
                 socket_.sendBytes(data.data() + sent, static_cast<int>(data.size() - sent)));
@@ -189,7 +191,7 @@ std::size_t HttpConnection::readHeader(Clock::time_point deadline) {
         if (cancelled_) {
             throw TransferCancelled();
         }
-        if (!waitFor(Poco::Net::Socket::SELECT_READ | Poco::Net::Socket::SELECT_ERROR, deadline)) {
+        if (!waitFor(POLLIN, deadline)) {
             fail("timeout: no complete reply header within " + std::to_string(timeout_.count()) + " s");
         }
         char block[kReadBlock];
@@ -209,7 +211,7 @@ std::size_t HttpConnection::readHeader(Clock::time_point deadline) {
 }
 
 void HttpConnection::waitForData() {
-    if (!waitFor(Poco::Net::Socket::SELECT_READ | Poco::Net::Socket::SELECT_ERROR, Clock::now() + timeout_)) {
+    if (!waitFor(POLLIN, Clock::now() + timeout_)) {
         fail("timeout: no data for " + std::to_string(timeout_.count()) + " s");
     }
 }
@@ -231,16 +233,23 @@ std::size_t HttpConnection::receive(char* data, std::size_t n) {
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool HttpConnection::waitFor(int mode, Clock::time_point deadline) {
+bool HttpConnection::waitFor(short events, Clock::time_point deadline) {
+    pollfd watched{};
+    watched.fd = socket_.impl()->sockfd();
+    watched.events = events;
     for (;;) {
         const Clock::time_point now = Clock::now();
         if (now >= deadline) {
             return false;
         }
         const auto slice = std::min<Clock::duration>(kSlice, deadline - now);
-        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(slice).count();
-        if (socket_.poll(Poco::Timespan(static_cast<Poco::Timespan::TimeDiff>(micros)), mode)) {
+        const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count());
+        const int ready = ::poll(&watched, 1, ms);
+        if (ready > 0) {
             return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            fail(std::system_category().message(errno));
         }
         if (cancelled_) {
             throw TransferCancelled();

@@ -67,11 +67,12 @@ private:
     using Clock = std::chrono::steady_clock;
 
     void connect(Clock::time_point deadline);
-    void send(const std::string& data, Clock::time_point deadline);
+    void send(const std::string& data);
     // Reads until a whole header is buffered; returns its length.
     std::size_t readHeader(Clock::time_point deadline);
-    // False when the deadline passed first; throws on a cancel.
-    bool waitFor(int mode, Clock::time_point deadline);
+    // Until the socket is ready for events (poll's); false when the deadline
+    // passed first; throws on a cancel.
+    bool waitFor(short events, Clock::time_point deadline);
     [[noreturn]] void fail(const std::string& what) const;
 
     std::string host_;

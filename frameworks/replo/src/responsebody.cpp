@@ -33,7 +33,7 @@ int hexDigit(char c) {
 }  // namespace
 
 ResponseBodyBuf::ResponseBodyBuf(HttpConnection& connection, const Poco::Net::HTTPResponse& response)
-    : connection_(connection), raw_(kRawBlock) {
+    : connection_(connection), raw_(new char[kRawBlock]) {
     if (response.getChunkedTransferEncoding()) {
         framing_ = Framing::eChunked;
     } else if (response.hasContentLength()) {
@@ -43,21 +43,21 @@ ResponseBodyBuf::ResponseBodyBuf(HttpConnection& connection, const Poco::Net::HT
     } else {
         framing_ = Framing::eUntilClose;
     }
-    setg(raw_.data(), raw_.data(), raw_.data());
+    setg(raw_.get(), raw_.get(), raw_.get());
 }
 
 bool ResponseBodyBuf::fillRaw() {
     if (rawBegin_ == rawEnd_) {
         rawBegin_ = rawEnd_ = 0;
     } else if (rawBegin_ > 0) {
-        std::memmove(raw_.data(), raw_.data() + rawBegin_, rawEnd_ - rawBegin_);
+        std::memmove(raw_.get(), raw_.get() + rawBegin_, rawEnd_ - rawBegin_);
         rawEnd_ -= rawBegin_;
         rawBegin_ = 0;
     }
-    if (rawEnd_ == raw_.size()) {
+    if (rawEnd_ == kRawBlock) {
         return true;
     }
-    const std::size_t n = connection_.receive(raw_.data() + rawEnd_, raw_.size() - rawEnd_);
+    const std::size_t n = connection_.receive(raw_.get() + rawEnd_, kRawBlock - rawEnd_);
     if (n == 0) {
         return false;
     }
@@ -89,7 +89,7 @@ ResponseBodyBuf::int_type ResponseBodyBuf::underflow() {
         n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), left_));
         left_ -= static_cast<std::int64_t>(n);
     }
-    char* p = raw_.data() + rawBegin_;
+    char* p = raw_.get() + rawBegin_;
     rawBegin_ += n;
     received_ += static_cast<std::int64_t>(n);
     setg(p, p, p + n);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <streambuf>
 #include <string>
-#include <vector>
 
 namespace Poco {
 namespace Net {
@@ -49,7 +49,8 @@ private:
     std::int64_t expected_ = -1;
     bool firstChunk_ = true;
     bool ended_ = false;
-    std::vector<char> raw_;
+    // Not zeroed: a reply of a few bytes should not pay for clearing it.
+    std::unique_ptr<char[]> raw_;
     std::size_t rawBegin_ = 0;
     std::size_t rawEnd_ = 0;
 };
