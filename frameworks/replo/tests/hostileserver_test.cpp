@@ -124,12 +124,8 @@ TEST_F(HostileServerTest, ARangeAnsweredWithOtherBytesKeepsNothing) {
                 continue;
             }
             SCOPED_TRACE(std::string(modeName(withStream)) + ", " + c.name);
-            ServedFile data = c.data;
-            if (withStream && !data.body.empty()) {
-                data.body = "first" + data.body;
-            }
             serve({{"first.txt", "first"}, {"x.bin", content}},
-                  {entry("first.txt", 5), entry("x.bin", content.size())}, withStream, data);
+                  {entry("first.txt", 5), entry("x.bin", content.size())}, withStream, c.data);
             TempDir target;
             writeFile(target / "first.txt", "first");
             writeFile(target / "x.bin", older);
