@@ -1,0 +1,183 @@
+#include "communitynetworkgateway.h"
+
+#include <Poco/URI.h>
+
+#include "benchmarkexception.h"
+#include "errorkeys.h"
+#include "format.h"
+#include "log.h"
+#include "properties.h"
+#include "replo.h"
+#include "serviceconfig.h"
+#include "tovira.h"
+
+namespace {
+
+const char* const kAllHostsFailed = "All sync hosts failed.";
+
+}  // namespace
+
+CommunityNetworkGateway::CommunityNetworkGateway(ServiceConfig* configuration)
+    : configuration_(configuration) {}
+
+CommunityNetworkGateway::~CommunityNetworkGateway() = default;
+
+std::string CommunityNetworkGateway::getStoredUserName() {
+    Poco::Mutex::ScopedLock lock(lock_);
+    return services_->getStoredUserName();
+}
+
+void CommunityNetworkGateway::cancelSync() {
+    Poco::Mutex::ScopedLock lock(lock_);
+    if (synchroniser_) {
+        synchroniser_->cancel();
+    }
+}
+
+void CommunityNetworkGateway::getSyncProgress(float* fraction, int64_t* totalTransferBytes,
+                                              int64_t* doneTransferBytes) {
+    Poco::Mutex::ScopedLock lock(lock_);
+    if (!synchroniser_) {
+        return;
+    }
+    const replo::SyncProgress progress = synchroniser_->getProgress();
+    *fraction = progress.fraction;
+    *totalTransferBytes = progress.totalTransferBytes;
+    *doneTransferBytes = progress.doneTransferBytes;
+}
+
+void CommunityNetworkGateway::handshake(sysinf::Properties& properties, const std::vector<std::string>& syncFlags,
+                                        std::string& message, std::string& messageTimestamp,
+                                        int64_t* downloadBytes) {
+    // The device report is the store as the caller passed it.
+    const std::string deviceName = properties.getString("device/name", "");
+    const std::string locale = properties.getString("appinfo/locale", "");
+    const std::string report = properties.toJson(true);
+
+    tovira::Services* services = nullptr;
+    {
+        Poco::Mutex::ScopedLock lock(lock_);
+        services_ = tovira::Services::instance();
+        services = services_;
+    }
+    const ServiceConfig& config = *configuration_;
+    services->initialize(config.appDataPath, config.appDataPath, tovira::Proxy{"", "", ""});
+
+    std::vector<std::string> hosts;
+    const tovira::Status handshaken =
+        services->handshake(config.platform, config.benchmarkId, config.version, deviceName, locale,
+                            config.storeName, config.storeName, config.packageName, message, messageTimestamp, hosts);
+    if (handshaken.error()) {
+        throw FatalBenchmarkException(
+            handshaken.code == tovira::eOutdated ? ErrorKeys::OutdatedDialog : ErrorKeys::NetworkError,
+            handshaken.toString());
+    }
+
+    std::string reply;
+    const tovira::Status reported = services->getDeviceInfo(report, reply);
+    if (reported.error()) {
+        throw FatalBenchmarkException(ErrorKeys::NetworkError, reported.toString());
+    }
+    properties.mergeJson(reply);
+
+    if (!config.syncEnabled) {
+        *downloadBytes = 0;
+        return;
+    }
+    if (hosts.empty()) {
+        throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, kAllHostsFailed);
+    }
+    const std::string target = targetUri();
+    replo::Replo* connected = nullptr;
+    for (const std::string& host : hosts) {
+        qel::log::write(qel::log::eInfo, qel::format("Synchronizing from: %s") % host);
+        replo::Replo* synchroniser = replaceSynchroniser(host, target);
+        if (synchroniser == nullptr) {
+            throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, "Cannot create replo.");
+        }
+        for (const std::string& flag : syncFlags) {
+            synchroniser->addProperty(flag);
+        }
+        const replo::SyncInfo info = synchroniser->connect();
+        if (info.code == replo::eSyncOk) {
+            connected = synchroniser;
+            break;
+        }
+        qel::log::write(qel::log::eWarn, qel::format("Synchronization failed: %s") % info.message);
+    }
+    if (connected == nullptr) {
+        throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, kAllHostsFailed);
+    }
+    const replo::SyncInfo checked = connected->check();
+    if (checked.code != replo::eSyncOk) {
+        throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, checked.message);
+    }
+    *downloadBytes = checked.totalTransferBytes - checked.upToDateTransferBytes;
+}
+
+void CommunityNetworkGateway::synchronize() {
+    // Read without the lock: only the worker thread replaces the synchroniser,
+    // and this runs on it.
+    replo::Replo* synchroniser = synchroniser_.get();
+    if (synchroniser == nullptr) {
+        throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, "No replo instance.");
+    }
+    const replo::SyncResult result = synchroniser->sync();
+    if (result.code == replo::eSyncCancelled) {
+        throw BenchmarkException(ErrorKeys::SyncErrorDialog, result.message);
+    }
+    if (result.code != replo::eSyncOk) {
+        throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, result.message);
+    }
+}
+
+void CommunityNetworkGateway::login(const std::string& userName, const std::string& password) {
+    const tovira::Status status = services_->login(tovira::Credentials{userName, password});
+    if (status.error()) {
+        throw BenchmarkException(
+            (status.code & tovira::eInvalidCredentials) != 0 ? ErrorKeys::InvalidCredentials : ErrorKeys::NetworkError,
+            status.toString());
+    }
+}
+
+void CommunityNetworkGateway::logout() {
+    const tovira::Status status = services_->logout();
+    if (status.error()) {
+        throw BenchmarkException(ErrorKeys::NetworkError, status.toString());
+    }
+}
+
+void CommunityNetworkGateway::registerUser(const std::string& email, const std::string& userName,
+                                           const std::string& password) {
+    const tovira::Status status = services_->registerUser(email, tovira::Credentials{userName, password});
+    if (!status.error()) {
+        return;
+    }
+    // The first bit that is set decides, in this order.
+    static const struct {
+        int bit;
+        const char* key;
+    } keys[] = {{tovira::eUserNameTaken, ErrorKeys::UsernameTakenDialog},
+                {tovira::eEmailTaken, ErrorKeys::EmailTakenDialog},
+                {tovira::eInvalidEmail, ErrorKeys::InvalidEmailDialog},
+                {tovira::eInvalidCredentials, ErrorKeys::InvalidCredentials}};
+    for (const auto& entry : keys) {
+        if ((status.code & entry.bit) != 0) {
+            throw BenchmarkException(entry.key, status.toString());
+        }
+    }
+    throw BenchmarkException(ErrorKeys::NetworkError, status.toString());
+}
+
+replo::Replo* CommunityNetworkGateway::replaceSynchroniser(const std::string& host, const std::string& target) {
+    Poco::Mutex::ScopedLock lock(lock_);
+    synchroniser_.reset(replo::ReploFactory::createSync(host, target));
+    return synchroniser_.get();
+}
+
+std::string CommunityNetworkGateway::targetUri() const {
+    Poco::URI uri;
+    uri.setScheme("file");
+    uri.setPath(configuration_->syncPath + "/");
+    return uri.toString();
+}

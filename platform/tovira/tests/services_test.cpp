@@ -1,0 +1,177 @@
+// The network-services library as the gateway sees it: answers from a
+// settings file, the remembered user name, and the journal.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <Poco/DirectoryIterator.h>
+#include <Poco/File.h>
+#include <Poco/FileStream.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/TemporaryFile.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tovira.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    Poco::FileInputStream in(path);
+    std::string text;
+    Poco::StreamCopier::copyToString(in, text);
+    return text;
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+    Poco::FileOutputStream out(path);
+    out << text;
+}
+
+// A data path of its own with the journal in it; the settings file, when a
+// test writes one, is the default "tovira.json" there.
+class ServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.createDirectories();
+        ::unsetenv("TOVIRA_SETTINGS");
+        ::setenv("TOVIRA_JOURNAL", journalPath().c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("TOVIRA_JOURNAL"); }
+
+    std::string path() const { return dir.path(); }
+    std::string journalPath() const { return dir.path() + "/journal.jsonl"; }
+    tovira::Status start(const std::string& settings = "") {
+        if (!settings.empty()) {
+            writeFile(path() + "/tovira.json", settings);
+        }
+        return services->initialize(path(), path(), tovira::Proxy{"", "", ""});
+    }
+    tovira::Status handshake(std::vector<std::string>& hosts) {
+        std::string message;
+        std::string timestamp;
+        return services->handshake("linux", "gl_40", "4.0.13", "Quillon Q7", "en", "store", "store", "pkg",
+                                   message, timestamp, hosts);
+    }
+
+    Poco::TemporaryFile dir;
+    tovira::Services* services = tovira::Services::instance();
+};
+
+TEST_F(ServicesTest, WithoutSettingsEveryCallSucceedsAndNothingIsServed) {
+    EXPECT_FALSE(start().error());
+    std::vector<std::string> hosts = {"stale"};
+    EXPECT_FALSE(handshake(hosts).error());
+    EXPECT_TRUE(hosts.empty());
+    std::string reply;
+    EXPECT_FALSE(services->getDeviceInfo("{\"device/name\":\"x\"}", reply).error());
+    EXPECT_EQ("{}", reply);
+}
+
+TEST_F(ServicesTest, SettingsGiveHostsMessageReplyAndCodesInOrder) {
+    ASSERT_FALSE(start(R"({"sync_hosts": ["http://127.0.0.1:1/a.json", 7, "http://127.0.0.1:2/b.json"],
+        "handshake": {"message": "hello", "message_timestamp": "2026-01-02"},
+        "device_info": {"reply": {"server/restriction_reason/gl_tess": "blocked", "n": 3}},
+        "login": {"code": [1, 4, 0], "text": "refused"},
+        "register": {"code": 24}})")
+                     .error());
+    std::vector<std::string> hosts;
+    std::string message;
+    std::string timestamp;
+    ASSERT_FALSE(services->handshake("", "", "", "", "", "", "", "", message, timestamp, hosts).error());
+    EXPECT_EQ((std::vector<std::string>{"http://127.0.0.1:1/a.json", "http://127.0.0.1:2/b.json"}), hosts);
+    EXPECT_EQ("hello", message);
+    EXPECT_EQ("2026-01-02", timestamp);
+    std::string reply;
+    ASSERT_FALSE(services->getDeviceInfo("{}", reply).error());
+    EXPECT_EQ(R"({"n":3,"server/restriction_reason/gl_tess":"blocked"})", reply);
+
+    // The list is used in order; its last code stays.
+    std::vector<int> codes;
+    for (int i = 0; i < 4; ++i) {
+        codes.push_back(services->login({"ann", "secret"}).code);
+    }
+    EXPECT_EQ((std::vector<int>{1, 4, 0, 0}), codes);
+    const tovira::Status refused = services->registerUser("a@b", {"ann", "secret"});
+    EXPECT_EQ(24, refused.code);
+    EXPECT_EQ("register failed with code 24", refused.toString());
+
+    // A new initialize starts the list again.
+    start();
+    EXPECT_EQ("refused", services->login({"ann", "secret"}).toString());
+}
+
+TEST_F(ServicesTest, HandshakeFailureServesNothing) {
+    start(R"({"sync_hosts": ["http://127.0.0.1:1/a.json"], "handshake": {"code": 2, "text": "too old"}})");
+    std::vector<std::string> hosts;
+    const tovira::Status status = handshake(hosts);
+    EXPECT_TRUE(status.error());
+    EXPECT_EQ(2, status.code);
+    EXPECT_EQ("too old", status.toString());
+    EXPECT_TRUE(hosts.empty());
+}
+
+TEST_F(ServicesTest, UnusableSettingsFailEveryCall) {
+    for (const std::string settings : {"{not json", "[1, 2]"}) {
+        SCOPED_TRACE(settings);
+        EXPECT_EQ(tovira::eServiceFailure, start(settings).code);
+        std::vector<std::string> hosts;
+        EXPECT_EQ(tovira::eServiceFailure, handshake(hosts).code);
+        EXPECT_EQ(tovira::eServiceFailure, services->login({"ann", "secret"}).code);
+    }
+}
+
+TEST_F(ServicesTest, SettingsNamedByTheEnvironmentWin) {
+    const std::string named = path() + "/elsewhere.json";
+    writeFile(named, R"({"sync_hosts": ["http://127.0.0.1:9/i.json"]})");
+    writeFile(path() + "/tovira.json", R"({"sync_hosts": []})");
+    ::setenv("TOVIRA_SETTINGS", named.c_str(), 1);
+    services->initialize(path(), path(), tovira::Proxy{"", "", ""});
+    ::unsetenv("TOVIRA_SETTINGS");
+    std::vector<std::string> hosts;
+    handshake(hosts);
+    EXPECT_EQ(std::vector<std::string>{"http://127.0.0.1:9/i.json"}, hosts);
+}
+
+TEST_F(ServicesTest, AccountRulesAndTheRememberedName) {
+    start();
+    EXPECT_EQ(tovira::eInvalidCredentials, services->login({"ann", ""}).code);
+    EXPECT_EQ(tovira::eInvalidCredentials, services->login({"", "secret"}).code);
+    EXPECT_EQ("", services->getStoredUserName());
+    EXPECT_EQ(tovira::eInvalidEmail, services->registerUser("nobody", {"bob", "pw"}).code);
+    EXPECT_EQ(tovira::eInvalidCredentials, services->registerUser("b@c", {"bob", ""}).code);
+
+    ASSERT_FALSE(services->login({"ann", "secret"}).error());
+    EXPECT_EQ("ann", services->getStoredUserName());
+    struct stat st;
+    ASSERT_EQ(0, ::stat((path() + "/tovira_user").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+
+    ASSERT_FALSE(services->registerUser("b@c", {"bob", "pw"}).error());
+    EXPECT_EQ("bob", services->getStoredUserName());
+    ASSERT_FALSE(services->logout().error());
+    EXPECT_EQ("", services->getStoredUserName());
+    EXPECT_FALSE(Poco::File(path() + "/tovira_user").exists());
+}
+
+TEST_F(ServicesTest, JournalKeepsCallsInOrderAndNoPassword) {
+    const std::string password = "pa55-w0rd-never-stored";
+    start();
+    services->login({"ann", password});
+    services->registerUser("a@b", {"ann", password});
+    services->logout();
+    const std::string journal = readFile(journalPath());
+    EXPECT_NE(std::string::npos, journal.find(R"({"args":["ann","<redacted>"],"call":"login"})"));
+    EXPECT_NE(std::string::npos,
+              journal.find(R"({"args":["a@b","ann","<redacted>"],"call":"registerUser"})"));
+    EXPECT_LT(journal.find("\"login\""), journal.find("\"registerUser\""));
+    EXPECT_LT(journal.find("\"registerUser\""), journal.find("\"logout\""));
+    for (Poco::DirectoryIterator it(path()), end; it != end; ++it) {
+        if (it->isFile()) {
+            EXPECT_EQ(std::string::npos, readFile(it->path()).find(password)) << it->path();
+        }
+    }
+}
+
+}  // namespace
