@@ -38,7 +38,7 @@ const char* const usage =
     "                  [--data DIR] [--write DIR]\n"
     "  --plugins DIR  test-engine libraries (default: the build's plugins folder)\n"
     "  --width N, --height N  surface size in pixels (default 1920 x 1080)\n"
-    "  --play-ms N    play time in milliseconds instead of the descriptor's\n"
+    "  --play-ms N    play time in milliseconds at most\n"
     "  --data DIR     test data; the engine reads DIR/<data prefix>/ (default .)\n"
     "  --write DIR    where the engine may write (default .)\n";
 
@@ -114,7 +114,9 @@ void completeEnvironment(tfw::Descriptor& descriptor, const Options& options) {
     descriptor.env.write_path = write + "/";
     descriptor.env.compute.config_index = -1;
     descriptor.env.timestamp = Poco::DateTimeFormatter::format(Poco::Timestamp(), "%Y.%m.%d. %H:%M:%S");
-    if (options.playMs > 0) {
+    // Quick runs shorten the play time; they never lengthen it.
+    const double playTime = descriptor.getRawNumber("play_time", -1);
+    if (options.playMs > 0 && (playTime <= 0 || options.playMs < playTime)) {
         descriptor.raw_config["play_time"] = static_cast<double>(options.playMs);
     }
 }
@@ -153,6 +155,10 @@ int main(int argc, char** argv) {
     qel::log::setLogger(&logger);
 
     Options options;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << usage;
+        return 0;
+    }
     if (!parseOptions(argc, argv, options)) {
         std::cerr << usage;
         return 2;

@@ -70,13 +70,18 @@ TEST_F(RunEngine, RunsAnEmbeddedTestInADesktopContextAndPrintsItsResultGroup) {
     struct Case {
         const char* testId;
         const char* profile;
+        const char* playMs;
+        const char* playTime;
     };
-    // The first asks for OpenGL 3.0 and gets 2.1 compatibility, the second 4.1 core.
-    for (const Case& c : {Case{"gl_alu", "core profile=0"}, Case{"gl_nightgrid_off", "core profile=1"}}) {
+    // gl_alu asks for OpenGL 3.0 and gets 2.1 compatibility, gl_nightgrid_off
+    // 4.1 core; a quick run shortens the descriptor's play time, never lengthens it.
+    for (const Case& c : {Case{"gl_alu", "core profile=0", "50", "play_time=50"},
+                          Case{"gl_nightgrid_off", "core profile=1", "50", "play_time=50"},
+                          Case{"gl_alu", "core profile=0", "90000", "play_time=30000"}}) {
         SCOPED_TRACE(c.testId);
         const Outcome outcome =
             runEngine({c.testId, "--plugins", STANDIN_ENGINE_DIR, "--width", "64", "--height", "32",
-                       "--play-ms", "50", "--data", dir_ + "/data", "--write", dir_});
+                       "--play-ms", c.playMs, "--data", dir_ + "/data", "--write", dir_});
         ASSERT_EQ(0, outcome.exitCode) << outcome.err;
         const tfw::ResultGroup group = parseGroup(outcome.out);
         ASSERT_EQ(1u, group.results.size()) << outcome.out;
@@ -87,7 +92,7 @@ TEST_F(RunEngine, RunsAnEmbeddedTestInADesktopContextAndPrintsItsResultGroup) {
         EXPECT_THAT(group.flags,
                     IsSupersetOf({std::string("engine=standin"), std::string("pixel=255,0,255,255"),
                                   std::string("viewport=64x32"), std::string("context type=1"),
-                                  std::string(c.profile), std::string("play_time=50"),
+                                  std::string(c.profile), std::string(c.playTime),
                                   "read_path=" + dir_ + "/data/gfx/", "write_path=" + dir_ + "/"}));
         const std::regex timestamp("timestamp=\\d{4}\\.\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d:\\d\\d");
         EXPECT_EQ(1,
