@@ -46,9 +46,9 @@ void CommunityNetworkGateway::getSyncProgress(float* fraction, int64_t* totalTra
     *doneTransferBytes = progress.doneTransferBytes;
 }
 
-void CommunityNetworkGateway::handshake(sysinf::Properties& properties, const std::vector<std::string>& syncFlags,
-                                        std::string& message, std::string& messageTimestamp,
-                                        int64_t* downloadBytes) {
+void CommunityNetworkGateway::handshake(sysinf::Properties& properties,
+                                        const std::vector<std::string>& syncFlags, std::string& message,
+                                        std::string& messageTimestamp, int64_t* downloadBytes) {
     // The device report is the store as the caller passed it.
     const std::string deviceName = properties.getString("device/name", "");
     const std::string locale = properties.getString("appinfo/locale", "");
@@ -64,9 +64,9 @@ void CommunityNetworkGateway::handshake(sysinf::Properties& properties, const st
     services->initialize(config.appDataPath, config.appDataPath, tovira::Proxy{"", "", ""});
 
     std::vector<std::string> hosts;
-    const tovira::Status handshaken =
-        services->handshake(config.platform, config.benchmarkId, config.version, deviceName, locale,
-                            config.storeName, config.storeName, config.packageName, message, messageTimestamp, hosts);
+    const tovira::Status handshaken = services->handshake(
+        config.platform, config.benchmarkId, config.version, deviceName, locale, config.storeName,
+        config.storeName, config.packageName, message, messageTimestamp, hosts);
     if (handshaken.error()) {
         throw FatalBenchmarkException(
             handshaken.code == tovira::eOutdated ? ErrorKeys::OutdatedDialog : ErrorKeys::NetworkError,
@@ -134,9 +134,10 @@ void CommunityNetworkGateway::synchronize() {
 void CommunityNetworkGateway::login(const std::string& userName, const std::string& password) {
     const tovira::Status status = services_->login(tovira::Credentials{userName, password});
     if (status.error()) {
-        throw BenchmarkException(
-            (status.code & tovira::eInvalidCredentials) != 0 ? ErrorKeys::InvalidCredentials : ErrorKeys::NetworkError,
-            status.toString());
+        throw BenchmarkException((status.code & tovira::eInvalidCredentials) != 0
+                                     ? ErrorKeys::InvalidCredentials
+                                     : ErrorKeys::NetworkError,
+                                 status.toString());
     }
 }
 
@@ -169,15 +170,19 @@ void CommunityNetworkGateway::registerUser(const std::string& email, const std::
     throw BenchmarkException(ErrorKeys::NetworkError, status.toString());
 }
 
-replo::Replo* CommunityNetworkGateway::replaceSynchroniser(const std::string& host, const std::string& target) {
+replo::Replo* CommunityNetworkGateway::replaceSynchroniser(const std::string& host,
+                                                           const std::string& target) {
     Poco::Mutex::ScopedLock lock(lock_);
     synchroniser_.reset(replo::ReploFactory::createSync(host, target));
     return synchroniser_.get();
 }
 
 std::string CommunityNetworkGateway::targetUri() const {
+    // setPath decodes escapes, so a "%41" in the path must reach it escaped.
+    std::string path;
+    Poco::URI::encode(configuration_->syncPath + "/", "?#", path);
     Poco::URI uri;
     uri.setScheme("file");
-    uri.setPath(configuration_->syncPath + "/");
+    uri.setPath(path);
     return uri.toString();
 }

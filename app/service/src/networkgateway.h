@@ -21,7 +21,8 @@ public:
     virtual void cancelSync() = 0;
     // Writes nothing while there is no synchroniser: callers zero the three
     // variables first.
-    virtual void getSyncProgress(float* fraction, int64_t* totalTransferBytes, int64_t* doneTransferBytes) = 0;
+    virtual void getSyncProgress(float* fraction, int64_t* totalTransferBytes,
+                                 int64_t* doneTransferBytes) = 0;
     virtual void handshake(sysinf::Properties& properties, const std::vector<std::string>& syncFlags,
                            std::string& message, std::string& messageTimestamp, int64_t* downloadBytes) = 0;
     virtual void synchronize() = 0;

@@ -7,15 +7,11 @@
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
 #include <Poco/FileStream.h>
-#include <Poco/Pipe.h>
-#include <Poco/PipeStream.h>
-#include <Poco/Process.h>
 #include <Poco/StreamCopier.h>
 #include <Poco/TemporaryFile.h>
 
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,30 +21,9 @@
 #include "replo.h"
 #include "resultitem.h"
 #include "sampledevices.h"
+#include "syncserver.h"
 
 namespace {
-
-// Runs a program; returns its exit code and fills out with its standard output.
-int run(const std::string& program, const std::vector<std::string>& args, std::string& out) {
-    Poco::Pipe outPipe;
-    Poco::ProcessHandle handle = Poco::Process::launch(program, args, nullptr, &outPipe, nullptr);
-    Poco::PipeInputStream stream(outPipe);
-    out.clear();
-    Poco::StreamCopier::copyToString(stream, out);
-    return handle.wait();
-}
-
-std::string lastLine(const std::string& text) {
-    std::istringstream lines(text);
-    std::string line;
-    std::string last;
-    while (std::getline(lines, line)) {
-        if (!line.empty()) {
-            last = line;
-        }
-    }
-    return last;
-}
 
 std::string readFile(const std::string& path) {
     Poco::FileInputStream in(path, std::ios::binary);
@@ -68,40 +43,20 @@ void collectFiles(const std::string& root, const std::string& relative, std::set
     }
 }
 
-// The sync server of one folder, stopped at the end of the test.
-class SyncServer {
-public:
-    explicit SyncServer(const std::string& dir) : dir_(dir) {
-        std::string out;
-        if (run(SYNC_SERVER_SCRIPT, {"start", dir}, out) == 0) {
-            address_ = lastLine(out);
-        }
-    }
-    ~SyncServer() {
-        std::string out;
-        run(SYNC_SERVER_SCRIPT, {"stop", dir_}, out);
-    }
-    const std::string& address() const { return address_; }
-
-private:
-    std::string dir_;
-    std::string address_;
-};
-
 std::uint32_t bigEndianAt(const std::string& bytes, size_t at) {
     return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
            std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
 TEST(SyncTree, ServedByNginxAndMirroredWithEveryChecksumChecked) {
-    if (!Poco::File("/usr/sbin/nginx").exists()) {
+    if (!nginxInstalled()) {
         GTEST_SKIP() << "nginx is not installed";
     }
     Poco::TemporaryFile work;
     const std::string tree = work.path() + "/served tree";
     std::string out;
-    ASSERT_EQ(0, run(MAKE_SYNC_TREE, {tree, "300"}, out)) << out;
-    SyncServer server(tree);
+    ASSERT_EQ(0, runProgram(MAKE_SYNC_TREE, {tree, "300"}, out)) << out;
+    SyncServer server(SYNC_SERVER_SCRIPT, tree);
     ASSERT_EQ(0u, server.address().find("http://127.0.0.1:")) << server.address();
     ASSERT_EQ("/index.json", server.address().substr(server.address().size() - 11));
 
