@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -177,6 +178,16 @@ TEST_F(QueriesTest, ChartRowsCountAfterTheResultsAndFlags) {
     // The chart's JSON in the indented form.
     EXPECT_THAT(tasks().chartJson(rowId, 6), HasSubstr("\n"));
     EXPECT_THAT(tasks().chartJson(rowId, 6), HasSubstr("\"c1\""));
+
+    // Read on the caller's thread, it waits while a task uses the database.
+    store().slowMetadataMs = 300;
+    std::thread worker([&] { tasks().setHideDesktopDevices(true); });
+    while (!store().busy) {
+        std::this_thread::yield();
+    }
+    EXPECT_THAT(tasks().chartJson(rowId, 5), HasSubstr("c0 time"));
+    worker.join();
+    EXPECT_FALSE(store().readWhileBusy);
 }
 
 TEST_F(QueriesTest, BatteryPollRewritesTheBatteryRowOnly) {
