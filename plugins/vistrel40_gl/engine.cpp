@@ -161,6 +161,11 @@ bool Engine::init() {
     if (cancelled_) {
         return failInit(tfw::Result::CANCELLED, std::string());
     }
+    // Drivers that build shader code on first use would charge it to the
+    // first measured frame; one unmeasured frame makes the load pay for it.
+    target_.bind();
+    workload_->render(settings_.startAnimationMs, width, height);
+    glFinish();
     if (glGetError() == GL_OUT_OF_MEMORY) {
         return failInit(tfw::Result::FAILED, "Out of graphics memory while loading");
     }

@@ -88,39 +88,39 @@ std::string glslHeader(const GlInfo& gl, Glsl dialect, bool highp) {
     return header;
 }
 
+namespace {
+
+// Makes one object with the loader's generator and keeps its name.
+GLuint generate(std::vector<GLuint>& names, PFNGLGENBUFFERSPROC generator) {
+    GLuint name = 0;
+    generator(1, &name);
+    names.push_back(name);
+    return name;
+}
+
+void deleteAll(std::vector<GLuint>& names, PFNGLDELETEBUFFERSPROC remover) {
+    if (!names.empty()) {
+        remover(static_cast<GLsizei>(names.size()), names.data());
+    }
+    names.clear();
+}
+
+}  // namespace
+
 GLuint GlPool::buffer() {
-    GLuint name = 0;
-    glGenBuffers(1, &name);
-    buffers_.push_back(name);
-    return name;
+    return generate(buffers_, glGenBuffers);
 }
-
 GLuint GlPool::texture() {
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    textures_.push_back(name);
-    return name;
+    return generate(textures_, glGenTextures);
 }
-
 GLuint GlPool::vertexArray() {
-    GLuint name = 0;
-    glGenVertexArrays(1, &name);
-    vertexArrays_.push_back(name);
-    return name;
+    return generate(vertexArrays_, glGenVertexArrays);
 }
-
 GLuint GlPool::framebuffer() {
-    GLuint name = 0;
-    glGenFramebuffers(1, &name);
-    framebuffers_.push_back(name);
-    return name;
+    return generate(framebuffers_, glGenFramebuffers);
 }
-
 GLuint GlPool::renderbuffer() {
-    GLuint name = 0;
-    glGenRenderbuffers(1, &name);
-    renderbuffers_.push_back(name);
-    return name;
+    return generate(renderbuffers_, glGenRenderbuffers);
 }
 
 GLuint GlPool::program(const std::vector<std::pair<GLenum, std::string>>& stages, std::string& error) {
@@ -164,27 +164,19 @@ void GlPool::releaseAll() {
     for (GLuint name : programs_) {
         glDeleteProgram(name);
     }
-    if (!buffers_.empty()) {
-        glDeleteBuffers(static_cast<GLsizei>(buffers_.size()), buffers_.data());
-    }
-    if (!textures_.empty()) {
-        glDeleteTextures(static_cast<GLsizei>(textures_.size()), textures_.data());
-    }
-    if (!vertexArrays_.empty()) {
-        glDeleteVertexArrays(static_cast<GLsizei>(vertexArrays_.size()), vertexArrays_.data());
-    }
-    if (!framebuffers_.empty()) {
-        glDeleteFramebuffers(static_cast<GLsizei>(framebuffers_.size()), framebuffers_.data());
-    }
-    if (!renderbuffers_.empty()) {
-        glDeleteRenderbuffers(static_cast<GLsizei>(renderbuffers_.size()), renderbuffers_.data());
-    }
     programs_.clear();
-    buffers_.clear();
-    textures_.clear();
-    vertexArrays_.clear();
-    framebuffers_.clear();
-    renderbuffers_.clear();
+    deleteAll(buffers_, glDeleteBuffers);
+    deleteAll(textures_, glDeleteTextures);
+    deleteAll(vertexArrays_, glDeleteVertexArrays);
+    deleteAll(framebuffers_, glDeleteFramebuffers);
+    deleteAll(renderbuffers_, glDeleteRenderbuffers);
+}
+
+void setSampling(GLenum filter, GLenum wrap) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 bool RenderTarget::create(GlPool& pool, int w, int h, GLenum colorFormat, bool withDepth) {
@@ -194,10 +186,7 @@ bool RenderTarget::create(GlPool& pool, int w, int h, GLenum colorFormat, bool w
     glBindTexture(GL_TEXTURE_2D, color);
     const GLenum type = colorFormat == GL_RGBA8 ? GL_UNSIGNED_BYTE : GL_HALF_FLOAT;
     glTexImage2D(GL_TEXTURE_2D, 0, colorFormat, w, h, 0, GL_RGBA, type, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    setSampling(GL_LINEAR, GL_CLAMP_TO_EDGE);
     framebuffer = pool.framebuffer();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);

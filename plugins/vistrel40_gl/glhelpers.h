@@ -51,6 +51,9 @@ private:
     std::vector<GLuint> buffers_, textures_, vertexArrays_, framebuffers_, renderbuffers_, programs_;
 };
 
+// Filter and wrap mode of the bound 2D texture, in both directions.
+void setSampling(GLenum filter, GLenum wrap);
+
 // A colour texture with a depth buffer to render into.
 struct RenderTarget {
     GLuint framebuffer = 0;

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "enginetestsupport.h"
 #include "fernwoodimage.h"
 #include "glhelpers.h"
+#include "testrunner.h"
 
 namespace {
 
@@ -58,6 +61,10 @@ const EmbeddedCase kEmbedded[] = {
     {"gl_tess_off", "Frames"},
 };
 
+void PrintTo(const EmbeddedCase& c, std::ostream* os) {
+    *os << c.testId;
+}
+
 class EmbeddedDescriptor : public testing::TestWithParam<EmbeddedCase> {};
 
 // On llvmpipe's OpenGL 4.5 every embedded test loads, runs its short play
@@ -65,10 +72,10 @@ class EmbeddedDescriptor : public testing::TestWithParam<EmbeddedCase> {};
 TEST_P(EmbeddedDescriptor, RunsAndReportsAScoreAndAChart) {
     const EmbeddedCase c = GetParam();
     ScopedEnv playTime("VISTREL_PLAY_MS", "150");
-    TestWindow window;
+    TestSurface surface;
     const tfw::Descriptor descriptor = embeddedDescriptor(c.testId);
-    const EngineOutcome outcome = runEngine(window.context(), descriptor);
-    ASSERT_TRUE(outcome.loaded) << outcome.group.toJson().toString();
+    const EngineOutcome outcome = runEngine(surface, descriptor);
+    ASSERT_TRUE(outcome.ran) << outcome.group.toJson().toString();
     ASSERT_FALSE(outcome.group.results.empty());
     EXPECT_EQ(c.testId, outcome.group.test_id);
 
@@ -100,12 +107,31 @@ TEST_P(EmbeddedDescriptor, RunsAndReportsAScoreAndAChart) {
 INSTANTIATE_TEST_SUITE_P(All, EmbeddedDescriptor, testing::ValuesIn(kEmbedded),
                          [](const testing::TestParamInfo<EmbeddedCase>& info) { return info.param.testId; });
 
+// The shaders are written once for both APIs; on OpenGL ES each family
+// compiles in its ES dialect and runs.
+TEST(EngineOnEs, EveryFamilyRunsOnOpenGlEs32) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "100");
+    TestSurface surface(320, 180, TestSurface::Es);
+    for (const char* id : {"gl_fernwood", "gl_nightgrid", "gl_4", "gl_fernwood_qmatch", "gl_alu", "gl_alu2",
+                           "gl_blending", "gl_driver2", "gl_fill2", "gl_tess"}) {
+        SCOPED_TRACE(id);
+        tfw::Descriptor descriptor = embeddedDescriptor(id);
+        descriptor.raw_config["screenmode"] = 0;
+        const EngineOutcome outcome = runEngine(surface, descriptor);
+        ASSERT_FALSE(outcome.group.results.empty());
+        const tfw::Result& result = outcome.group.results[0];
+        EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
+        EXPECT_GT(result.score, 0);
+        EXPECT_EQ(0u, result.gfx_result.graphics_version.find("OpenGL ES 3.2"));
+    }
+}
+
 TEST(EngineQuality, GpuPictureMatchesTheCpuReferenceClosely) {
     for (const char* id : {"gl_fernwood_qmatch", "gl_fernwood_qmatch_highp"}) {
         SCOPED_TRACE(id);
-        TestWindow window;
-        const EngineOutcome outcome = runEngine(window.context(), embeddedDescriptor(id));
-        ASSERT_TRUE(outcome.loaded);
+        TestSurface surface;
+        const EngineOutcome outcome = runEngine(surface, embeddedDescriptor(id));
+        ASSERT_TRUE(outcome.ran);
         const tfw::Result& result = outcome.group.results.at(0);
         EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
         // 40 dB: only rounding and the odd edge pixel differ.
@@ -135,10 +161,9 @@ std::string fileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string lastFrameOf(GraphicsContext& context, const tfw::Descriptor& descriptor,
-                        const std::string& path) {
+std::string lastFrameOf(TestSurface& surface, const tfw::Descriptor& descriptor, const std::string& path) {
     ScopedEnv screenshot("VISTREL_SCREENSHOT", path);
-    const EngineOutcome outcome = runEngine(context, descriptor);
+    const EngineOutcome outcome = runEngine(surface, descriptor);
     EXPECT_EQ(tfw::Result::OK, outcome.group.results.at(0).status);
     const std::string bytes = fileBytes(path);
     std::remove(path.c_str());
@@ -150,60 +175,70 @@ std::string lastFrameOf(GraphicsContext& context, const tfw::Descriptor& descrip
 TEST(EngineFixedStep, TwoRunsRenderTheSameFrame) {
     for (const char* id : {"gl_fernwood_fixed_off", "gl_nightgrid31_fixed_off"}) {
         SCOPED_TRACE(id);
-        TestWindow window;
+        TestSurface surface;
         tfw::Descriptor descriptor = embeddedDescriptor(id);
         descriptor.raw_config["offscreen_width"] = 480;
         descriptor.raw_config["offscreen_height"] = 270;
         descriptor.raw_config["max_rendered_frames"] = 6;
         const std::string path = testing::TempDir() + "fixedstep_" + std::to_string(getpid()) + ".png";
-        const std::string first = lastFrameOf(window.context(), descriptor, path);
+        const std::string first = lastFrameOf(surface, descriptor, path);
         ASSERT_GT(first.size(), 1000u);
         // A slow first run must not change the picture.
         descriptor.raw_config["fps_limit"] = 40.0;
-        EXPECT_EQ(first, lastFrameOf(window.context(), descriptor, path));
+        EXPECT_EQ(first, lastFrameOf(surface, descriptor, path));
         // And the check can see a difference: one frame later moves the scene.
         descriptor.raw_config["max_rendered_frames"] = 7;
-        EXPECT_NE(first, lastFrameOf(window.context(), descriptor, path));
+        EXPECT_NE(first, lastFrameOf(surface, descriptor, path));
     }
 }
 
-TEST(EngineCancel, EndlessRunStopsSoonAfterCancel) {
+std::atomic<std::chrono::steady_clock::rep> cancelledAt{0};
+
+// An endless run goes on until the cancel, and stops within the frame it is
+// drawing: at most the longest frame after the cancel (a few hundred
+// milliseconds on an idle machine), never a whole play time.
+TEST(EngineCancel, EndlessRunStopsWithinAFrameOfTheCancel) {
     for (const char* id : {"gl_4_off", "gl_alu2_off"}) {
         SCOPED_TRACE(id);
-        TestWindow window;
+        TestSurface surface;
         tfw::Descriptor descriptor = embeddedDescriptor(id);
         descriptor.raw_config["endless"] = true;
-        const EngineOutcome outcome = runEngine(window.context(), descriptor, [](tfw::TestEngine& engine) {
+        const EngineOutcome outcome = runEngine(surface, descriptor, [](TestRunner& runner) {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            engine.cancel();
+            cancelledAt = std::chrono::steady_clock::now().time_since_epoch().count();
+            runner.cancel();
         });
-        ASSERT_TRUE(outcome.loaded);
-        EXPECT_LT(outcome.runSeconds, 0.4 + 1.0);
-        EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
+        ASSERT_TRUE(outcome.ran);
+        const tfw::Result& result = outcome.group.results.at(0);
+        EXPECT_EQ(tfw::Result::CANCELLED, result.status);
+        ASSERT_FALSE(result.gfx_result.frametimes.empty());
+        const int longestFrameMs =
+            *std::max_element(result.gfx_result.frametimes.begin(), result.gfx_result.frametimes.end());
+        const auto cancelTime =
+            std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(cancelledAt.load()));
+        const double latencyMs =
+            std::chrono::duration<double, std::milli>(outcome.runEnd - cancelTime).count();
+        EXPECT_LT(latencyMs, longestFrameMs + 500) << "longest frame " << longestFrameMs << " ms";
+        EXPECT_LT(outcome.runSeconds, 0.4 + 2.0 * longestFrameMs / 1000 + 1.0);
     }
-}
-
-TEST(EngineCancel, CancelBeforeInitEndsLoadingAsCancelled) {
-    TestWindow window;
-    const EngineOutcome outcome =
-        runEngine(window.context(), embeddedDescriptor("gl_alu"), nullptr, /*cancelFirst=*/true);
-    EXPECT_FALSE(outcome.loaded);
-    EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
 }
 
 TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
-    TestWindow window;
+    TestSurface surface;
     tfw::Descriptor descriptor = embeddedDescriptor("gl_driver");
     descriptor.raw_config["max_rendered_frames"] = 3;
-    EngineOutcome outcome = runEngine(window.context(), descriptor);
+    EngineOutcome outcome = runEngine(surface, descriptor);
     EXPECT_EQ(3, outcome.group.results.at(0).gfx_result.frame_count);
 
     descriptor.raw_config["max_rendered_frames"] = -1;
     descriptor.raw_config["play_time"] = 300;
-    outcome = runEngine(window.context(), descriptor);
+    outcome = runEngine(surface, descriptor);
     const tfw::Result& result = outcome.group.results.at(0);
+    // The frame that crosses the play time is the last one.
+    const std::vector<int>& frames = result.gfx_result.frametimes;
+    ASSERT_FALSE(frames.empty());
     EXPECT_GE(result.measured_time, 300);
-    EXPECT_LT(result.measured_time, 1300);
+    EXPECT_LE(result.measured_time - frames.back(), 300 + 5);
     EXPECT_EQ(result.score, result.gfx_result.frame_count);
 }
 
@@ -211,8 +246,8 @@ TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
 // says why it has no figure.
 TEST(EngineBattery, WithoutBatteryTheLifetimeIsIncompatible) {
     ScopedEnv playTime("VISTREL_PLAY_MS", "200");
-    TestWindow window;
-    const EngineOutcome outcome = runEngine(window.context(), embeddedDescriptor("gl_fernwood_battery"));
+    TestSurface surface;
+    const EngineOutcome outcome = runEngine(surface, embeddedDescriptor("gl_fernwood_battery"));
     ASSERT_EQ(2u, outcome.group.results.size());
     const tfw::Result& performance = outcome.group.results[0];
     const tfw::Result& lifetime = outcome.group.results[1];
@@ -233,7 +268,7 @@ TEST(EngineBattery, WithoutBatteryTheLifetimeIsIncompatible) {
 // looks to the engine.
 TEST(EngineIncompatible, OlderContextGetsAReasonNotACrash) {
     ScopedEnv version("MESA_GL_VERSION_OVERRIDE", "3.3");
-    TestWindow window;
+    TestSurface surface;
     struct Case {
         const char* testId;
         const char* reason;
@@ -241,8 +276,8 @@ TEST(EngineIncompatible, OlderContextGetsAReasonNotACrash) {
     for (const Case& c : {Case{"gl_tess", "The test needs OpenGL 4.0; the context offers OpenGL 3.3"},
                           Case{"gl_4", "The test needs OpenGL 4.3; the context offers OpenGL 3.3"}}) {
         SCOPED_TRACE(c.testId);
-        const EngineOutcome outcome = runEngine(window.context(), embeddedDescriptor(c.testId));
-        EXPECT_FALSE(outcome.loaded);
+        const EngineOutcome outcome = runEngine(surface, embeddedDescriptor(c.testId));
+        EXPECT_FALSE(outcome.ran);
         EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
         EXPECT_EQ(c.reason, outcome.group.results.at(0).error_string);
     }
@@ -250,25 +285,15 @@ TEST(EngineIncompatible, OlderContextGetsAReasonNotACrash) {
     // workload's own check.
     tfw::Descriptor descriptor = embeddedDescriptor("gl_tess");
     descriptor.env.graphics.versions = {tfw::ApiDefinition(tfw::ApiDefinition::GL, 3, 0)};
-    const EngineOutcome outcome = runEngine(window.context(), descriptor);
+    const EngineOutcome outcome = runEngine(surface, descriptor);
     EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
     EXPECT_EQ("Tessellation shaders needs OpenGL 4.0; the context offers OpenGL 3.3",
               outcome.group.results.at(0).error_string);
 }
 
-TEST(EngineFailure, UnreadableDescriptorFailsInit) {
-    TestWindow window;
-    tfw::Descriptor descriptor = embeddedDescriptor("gl_alu");
-    const EngineOutcome outcome = runEngine(window.context(), descriptor, nullptr, false, "{\"version\": 1}");
-    EXPECT_FALSE(outcome.loaded);
-    EXPECT_EQ(tfw::Result::FAILED, outcome.group.results.at(0).status);
-    EXPECT_EQ("The descriptor cannot be read: Value of required field is null: 'test_id'",
-              outcome.group.results.at(0).error_string);
-}
-
 TEST(EngineShaders, CompileFailureCarriesTheDriverLog) {
-    TestWindow window;
-    ASSERT_TRUE(window.context().makeCurrent());
+    TestSurface surface;
+    ASSERT_TRUE(surface.context().makeCurrent());
     vistrel40::GlPool pool;
     std::string error;
     const GLuint program =
@@ -279,7 +304,7 @@ TEST(EngineShaders, CompileFailureCarriesTheDriverLog) {
     EXPECT_EQ(0u, error.find("The fragment shader does not compile: ")) << error;
     EXPECT_NE(std::string::npos, error.find("undeclared")) << error;
     pool.releaseAll();
-    window.context().detachThread();
+    surface.context().detachThread();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "enginetestsupport.h"
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 
 #include "embeddedfiles.h"
 #include "error.h"
+#include "testrunner.h"
 
 tfw::Descriptor embeddedDescriptor(const std::string& testId) {
     const void* text = findEmbeddedResource(("config/" + testId + ".json").c_str(), nullptr);
@@ -22,56 +21,49 @@ tfw::Descriptor embeddedDescriptor(const std::string& testId) {
     return descriptor;
 }
 
-TestWindow::TestWindow(int width, int height) {
-    window_.setConfig(GraphicsConfig{8, 8, 8, -1, 24, -1, -1, false});
-    window_.create(width, height, "engine test", false, {tfw::ApiDefinition(tfw::ApiDefinition::GL, 3, 3)},
-                   "desktop_core", true);
-    context_ = std::make_unique<GLFWGraphicsContext>(window_.handle(), false);
+TestSurface::TestSurface(int width, int height, Api api) : width_(width), height_(height) {
+    context_.setConfig(GraphicsConfig{8, 8, 8, -1, 24, -1, -1, false});
+    if (api == Desktop) {
+        context_.setVersion(3, 3);
+        context_.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    } else {
+        context_.setVersion(3, 2);
+    }
+    valid_ = context_.initWithPbuffer(width, height);
+    if (valid_) {
+        context_.detachThread();
+    }
 }
 
-namespace {
-
-void* plugin() {
-    static void* handle = dlopen(VISTREL40_PLUGIN, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        throw std::runtime_error(std::string("cannot load the plug-in: ") + dlerror());
+EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (*duringRun)(TestRunner&)) {
+    if (!surface.valid()) {
+        throw std::runtime_error("no OpenGL context");
     }
-    return handle;
-}
-
-}  // namespace
-
-EngineOutcome runEngine(GraphicsContext& context, const tfw::Descriptor& descriptor,
-                        void (*duringRun)(tfw::TestEngine&), bool cancelBeforeInit,
-                        const std::string& descriptorText) {
-    const std::string symbol = "create_test_" + descriptor.factory_method;
-    auto factory = reinterpret_cast<tfw::TestEngineFactory>(dlsym(plugin(), symbol.c_str()));
-    if (!factory) {
-        throw std::runtime_error("the plug-in lacks " + symbol);
-    }
-    std::unique_ptr<tfw::TestEngine> engine(factory());
-    engine->setGraphicsContext(&context);
-    engine->setDescriptor(descriptorText.empty() ? descriptor.toJson().toString() : descriptorText);
-    if (cancelBeforeInit) {
-        engine->cancel();
-    }
+    descriptor.env.width = surface.width();
+    descriptor.env.height = surface.height();
     EngineOutcome outcome;
-    outcome.loaded = engine->init();
-    if (outcome.loaded) {
+    TestRunner runner;
+    std::thread worker([&] {
+        runner.loadTest(VISTREL40_PLUGIN_DIR, descriptor, &surface.context());
+        const tfw::ResultGroup loaded = runner.getResult();
+        if (loaded.results.empty() || loaded.results[0].status != tfw::Result::OK) {
+            return;
+        }
+        outcome.ran = true;
         std::thread helper;
         if (duringRun) {
-            helper = std::thread([&engine, duringRun] { duringRun(*engine); });
+            helper = std::thread([&runner, duringRun] { duringRun(runner); });
         }
         const auto start = std::chrono::steady_clock::now();
-        engine->run();
-        outcome.runSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        runner.run();
+        outcome.runEnd = std::chrono::steady_clock::now();
+        outcome.runSeconds = std::chrono::duration<double>(outcome.runEnd - start).count();
         if (helper.joinable()) {
             helper.join();
         }
-    }
-    qel::JsonValue json;
-    json.parse(engine->getResult().c_str(), qel::throwOnError);
-    outcome.group.fromJson(json);
+    });
+    worker.join();
+    outcome.group = runner.getResult();
     return outcome;
 }
 

@@ -1,42 +1,50 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
 #include "descriptor.h"
-#include "glfwgraphicscontext.h"
-#include "glfwgraphicswindow.h"
+#include "eglgraphicscontext.h"
 #include "resultgroup.h"
-#include "testengine.h"
 
 // The embedded descriptor of a test, as the program ships it.
 tfw::Descriptor embeddedDescriptor(const std::string& testId);
 
-// A hidden desktop OpenGL window whose context the engines render into.
-class TestWindow {
+// A desktop OpenGL core context (or an OpenGL ES 3.2 one) on a pbuffer of
+// the given size, not current on any thread, as a test session hands it to
+// the runner.
+class TestSurface {
 public:
-    TestWindow(int width = 320, int height = 180);
-    GraphicsContext& context() { return *context_; }
+    enum Api { Desktop, Es };
+    explicit TestSurface(int width = 320, int height = 180, Api api = Desktop);
+    GraphicsContext& context() { return context_; }
+    bool valid() const { return valid_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
 
 private:
-    GLFWGraphicsWindow window_;
-    std::unique_ptr<GLFWGraphicsContext> context_;
+    EGLGraphicsContext context_;
+    int width_;
+    int height_;
+    bool valid_ = false;
 };
 
 struct EngineOutcome {
-    bool loaded = false;
+    // The load left an OK result and the test ran.
+    bool ran = false;
     tfw::ResultGroup group;
-    // Wall-clock seconds that run took.
+    // Wall-clock seconds that the run took, and when it returned.
     double runSeconds = 0;
+    std::chrono::steady_clock::time_point runEnd;
 };
 
-// Creates the engine of the descriptor's factory from the built plug-in and
-// takes it through the runner's call order; `duringRun`, when given, runs on
-// another thread while the engine runs. `descriptorText`, when not empty,
-// replaces the descriptor's JSON text.
-EngineOutcome runEngine(GraphicsContext& context, const tfw::Descriptor& descriptor,
-                        void (*duringRun)(tfw::TestEngine&) = nullptr, bool cancelBeforeInit = false,
-                        const std::string& descriptorText = std::string());
+// Loads the descriptor's test from the built plug-in through the service's
+// test runner and runs it, on a worker thread as a session does, with the
+// descriptor's environment sized to the surface. `duringRun`, when given,
+// gets the runner on another thread while the test runs.
+EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor,
+                        void (*duringRun)(class TestRunner&) = nullptr);
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {

@@ -73,8 +73,7 @@ public:
                 pixels[p * 4 + 3] = 200;
             }
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            setSampling(GL_NEAREST, GL_REPEAT);
         }
         // One vertex attribute that is the same for the whole draw: a
         // per-draw placement the second variant rewrites each time.
