@@ -202,8 +202,9 @@ void BackgroundTasks::initialize() {
     if (downloadBytes == 0) {
         d->attachCompareDatabase();
         d->updateAllCursors();
-        d->ready = true;
     }
+    // As the service reads the count: nothing to ask the user about.
+    d->ready = downloadBytes <= 0;
     d->callback->initializationFinished(downloadBytes);
 }
 
