@@ -1,3 +1,5 @@
+#include <Poco/File.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <thread>
@@ -7,6 +9,7 @@
 
 #include "backgroundfixture.h"
 #include "backgroundtasksprivate.h"
+#include "comparedatabase.h"
 #include "support/logcapture.h"
 
 namespace bgtest {
@@ -141,6 +144,32 @@ TEST_F(QueriesTest, FailedQueriesGiveNoRowsAndAWarning) {
     auto duel = newCursor<DuelItem>();
     tasks().queryDuelResults(duel, "gl", "own", "gl", "own");
     EXPECT_GT(duel->getCount(), 0);
+}
+
+TEST_F(QueriesTest, CompareCursorsFollowTheHideDesktopFlag) {
+    const std::vector<SampleDevice> devices = makeSampleDevices(24);
+    Poco::File(config.syncPath + "/compare").createDirectories();
+    writeCompareDatabase(config.syncPath + "/compare/top-results.sqlite", devices, embeddedResultIds());
+    LogCapture log;
+    start();
+    EXPECT_FALSE(warned(log, "Compare database not attached"));
+
+    auto compare = newCursor<CompareResult>();
+    tasks().queryCompareResults(compare, "gl_alu2", "");
+    const int all = compare->getCount();
+    EXPECT_EQ(static_cast<int>(devices.size()), all);
+    tasks().setHideDesktopDevices(true);
+    const int desktops = static_cast<int>(std::count_if(
+        devices.begin(), devices.end(), [](const SampleDevice& d) { return d.formFactor == "desktop"; }));
+    ASSERT_GT(desktops, 0);
+    EXPECT_EQ(all - desktops, compare->getCount());
+    tasks().setHideDesktopDevices(false);
+    EXPECT_EQ(all, compare->getCount());
+
+    auto duel = newCursor<DuelItem>();
+    tasks().queryDuelResults(duel, "gl", "own", "gl", devices.front().name);
+    ASSERT_GT(duel->getCount(), 0);
+    EXPECT_FALSE(warned(log, "Query"));
 }
 
 TEST_F(QueriesTest, ChartRowsCountAfterTheResultsAndFlags) {
