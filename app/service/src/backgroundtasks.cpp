@@ -26,6 +26,23 @@ void logPath(const char* format, const std::string& path) {
     qel::log::write(qel::log::eInfo, qel::format(format) % path);
 }
 
+// What the device report says of the application, and a device name made
+// from the renderer when the machine gave none.
+void setApplicationProperties(sysinf::Properties& properties, const ServiceConfig& config) {
+    if (properties.getString("device/name", "").empty()) {
+        properties.setString("device/name", "#" + properties.getString("api/gl/features/GL_RENDERER", "") +
+                                                "#" + properties.getString("name", ""));
+    }
+    properties.setBool("is_corporate", config.corporate);
+    properties.setString("appinfo/storename", config.storeName);
+    properties.setString("appinfo/installername", config.storeName);
+    properties.setString("appinfo/packagename", config.packageName);
+    properties.setString("appinfo/benchmark_id", config.benchmarkId);
+    properties.setString("appinfo/version", config.version);
+    properties.setString("appinfo/platform", config.platform);
+    properties.setString("appinfo/locale", config.locale);
+}
+
 // Reports the synchroniser's progress from the timer's thread; touches only
 // the gateway, which locks, and the callback, which only queues.
 class ProgressReport {
@@ -145,18 +162,7 @@ void BackgroundTasks::initialize() {
 
     const std::string testListFile = chooseTestListFile(config, info);
 
-    if (properties.getString("device/name", "").empty()) {
-        properties.setString("device/name", "#" + properties.getString("api/gl/features/GL_RENDERER", "") +
-                                                "#" + properties.getString("name", ""));
-    }
-    properties.setBool("is_corporate", config.corporate);
-    properties.setString("appinfo/storename", config.storeName);
-    properties.setString("appinfo/installername", config.storeName);
-    properties.setString("appinfo/packagename", config.packageName);
-    properties.setString("appinfo/benchmark_id", config.benchmarkId);
-    properties.setString("appinfo/version", config.version);
-    properties.setString("appinfo/platform", config.platform);
-    properties.setString("appinfo/locale", config.locale);
+    setApplicationProperties(properties, config);
 
     {
         DataLock lock(d->dataLock);
@@ -202,8 +208,9 @@ void BackgroundTasks::initialize() {
     if (downloadBytes == 0) {
         d->attachCompareDatabase();
         d->updateAllCursors();
-        d->ready = true;
     }
+    // As the service reads the count: nothing to ask the user about.
+    d->ready = downloadBytes <= 0;
     d->callback->initializationFinished(downloadBytes);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "error.h"
 #include "json/jsonvalue.h"
@@ -170,6 +171,20 @@ tfw::Descriptor ScriptedStore::loadDescriptor(const std::string& testId) {
 std::string ScriptedStore::loadResource(const std::string& name) {
     const auto resource = resources.find(name);
     return resource != resources.end() ? resource->second : CommunityDataGateway::loadResource(name);
+}
+
+void ScriptedStore::setMetadata(const std::string& key, int value) {
+    busy = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(slowMetadataMs));
+    CommunityDataGateway::setMetadata(key, value);
+    busy = false;
+}
+
+tfw::ResultGroup ScriptedStore::getResult(int64_t rowId) {
+    if (busy) {
+        readWhileBusy = true;
+    }
+    return CommunityDataGateway::getResult(rowId);
 }
 
 Backend::Backend(ServiceConfig& config, TaskRecorder& recorder, ScriptedRuntime& runtime)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -124,6 +125,14 @@ public:
 
     tfw::Descriptor loadDescriptor(const std::string& testId) override;
     std::string loadResource(const std::string& name) override;
+
+    // setMetadata keeps the database busy this long; a getResult meanwhile
+    // is noted.
+    int slowMetadataMs = 0;
+    std::atomic<bool> busy{false};
+    std::atomic<bool> readWhileBusy{false};
+    void setMetadata(const std::string& key, int value) override;
+    tfw::ResultGroup getResult(int64_t rowId) override;
 };
 
 // The parts the service would own, made afresh for each start.

@@ -1,11 +1,15 @@
+#include <Poco/File.h>
+
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "backgroundfixture.h"
 #include "backgroundtasksprivate.h"
+#include "comparedatabase.h"
 #include "support/logcapture.h"
 
 namespace bgtest {
@@ -142,6 +146,32 @@ TEST_F(QueriesTest, FailedQueriesGiveNoRowsAndAWarning) {
     EXPECT_GT(duel->getCount(), 0);
 }
 
+TEST_F(QueriesTest, CompareCursorsFollowTheHideDesktopFlag) {
+    const std::vector<SampleDevice> devices = makeSampleDevices(24);
+    Poco::File(config.syncPath + "/compare").createDirectories();
+    writeCompareDatabase(config.syncPath + "/compare/top-results.sqlite", devices, embeddedResultIds());
+    LogCapture log;
+    start();
+    EXPECT_FALSE(warned(log, "Compare database not attached"));
+
+    auto compare = newCursor<CompareResult>();
+    tasks().queryCompareResults(compare, "gl_alu2", "");
+    const int all = compare->getCount();
+    EXPECT_EQ(static_cast<int>(devices.size()), all);
+    tasks().setHideDesktopDevices(true);
+    const int desktops = static_cast<int>(std::count_if(
+        devices.begin(), devices.end(), [](const SampleDevice& d) { return d.formFactor == "desktop"; }));
+    ASSERT_GT(desktops, 0);
+    EXPECT_EQ(all - desktops, compare->getCount());
+    tasks().setHideDesktopDevices(false);
+    EXPECT_EQ(all, compare->getCount());
+
+    auto duel = newCursor<DuelItem>();
+    tasks().queryDuelResults(duel, "gl", "own", "gl", devices.front().name);
+    ASSERT_GT(duel->getCount(), 0);
+    EXPECT_FALSE(warned(log, "Query"));
+}
+
 TEST_F(QueriesTest, ChartRowsCountAfterTheResultsAndFlags) {
     start();
     tfw::ResultGroup group = groupOf("gl_alu2", 2);
@@ -177,6 +207,16 @@ TEST_F(QueriesTest, ChartRowsCountAfterTheResultsAndFlags) {
     // The chart's JSON in the indented form.
     EXPECT_THAT(tasks().chartJson(rowId, 6), HasSubstr("\n"));
     EXPECT_THAT(tasks().chartJson(rowId, 6), HasSubstr("\"c1\""));
+
+    // Read on the caller's thread, it waits while a task uses the database.
+    store().slowMetadataMs = 300;
+    std::thread worker([&] { tasks().setHideDesktopDevices(true); });
+    while (!store().busy) {
+        std::this_thread::yield();
+    }
+    EXPECT_THAT(tasks().chartJson(rowId, 5), HasSubstr("c0 time"));
+    worker.join();
+    EXPECT_FALSE(store().readWhileBusy);
 }
 
 TEST_F(QueriesTest, BatteryPollRewritesTheBatteryRowOnly) {

@@ -111,14 +111,17 @@ const Strings kThree = {"gl_alu2", "gl_driver2", "gl_fill2"};
 
 TEST_F(SessionTest, TwoTestsWithTheEnginePlugInStoreAFinishedSession) {
     REQUIRE_DISPLAY();
-    setenv("VISTREL_PLAY_MS", "200", 1);
+    // The engines play 200 ms instead of their minute.
+    struct PlayTime {
+        PlayTime() { setenv("VISTREL_PLAY_MS", "200", 1); }
+        ~PlayTime() { unsetenv("VISTREL_PLAY_MS"); }
+    } playTime;
     config.pluginPath = ENGINE_PLUGIN_DIR;
     startWith({"gl_alu2", "gl_driver2"});
 
     tasks().runTests(false);
     SessionPlayer player(tasks(), recorder);
     player.play();
-    unsetenv("VISTREL_PLAY_MS");
 
     EXPECT_THAT(recorder.events(),
                 ElementsAre("createContext gl_alu2", "testLoaded", "createContext gl_driver2", "testLoaded",
