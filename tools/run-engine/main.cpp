@@ -16,6 +16,7 @@
 #include <string>
 
 #include "datagateway.h"
+#include "desktopcontextrequest.h"
 #include "eglgraphicscontext.h"
 #include "log.h"
 #include "logsinks.h"
@@ -121,30 +122,6 @@ void completeEnvironment(tfw::Descriptor& descriptor, const Options& options) {
     }
 }
 
-// The context the benchmark page would make for the test: the last desktop
-// OpenGL entry of the requirement; above 3, and at exactly 3.3, a core
-// context of that version; otherwise a 2.1 compatibility one.
-void requestContext(EGLGraphicsContext& context, const tfw::Graphics& graphics) {
-    int major = -1;
-    int minor = -1;
-    for (const tfw::ApiDefinition& version : graphics.versions) {
-        if (version.type == tfw::ApiDefinition::GL) {
-            major = version.major;
-            minor = version.minor;
-        }
-    }
-    if (major > 3 || (major == 3 && minor == 3)) {
-        context.setVersion(major, minor);
-        context.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
-    } else {
-        context.setVersion(2, 1);
-        context.setDesktopGL(GraphicsContext::FLAG_COMPATIBILITY_PROFILE);
-    }
-    const tfw::Config& c = graphics.config;
-    context.setConfig(GraphicsConfig{c.red_size, c.green_size, c.blue_size, c.alpha_size, c.depth_size,
-                                     c.stencil_size, c.samples, c.exact});
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +150,7 @@ int main(int argc, char** argv) {
     completeEnvironment(descriptor, options);
 
     EGLGraphicsContext context;
-    requestContext(context, descriptor.env.graphics);
+    requestDesktopContext(context, descriptor.env.graphics);
     if (!context.initWithPbuffer(options.width, options.height)) {
         std::cerr << "run-engine: cannot create the OpenGL context\n";
         return 1;
