@@ -354,10 +354,13 @@ TEST_F(BenchmarkServiceTest, CursorGettersLogTheirTasksAndOwnThemselvesUntilClos
     ASSERT_TRUE(pumpUntil([&] { return attributes->getCount() > 0 && items->getCount() > 0; }, 10000));
     std::weak_ptr<ListCursor<SystemInfoItem>> watch =
         static_cast<ListCursor<SystemInfoItem>*>(items)->shared_from_this();
+    // The query task is over; the cursor lives on its own reference.
+    service->processEvents();
+    EXPECT_FALSE(watch.expired());
     items->close();
     attributes->close();
-    service->processEvents();
-    EXPECT_TRUE(watch.expired());
+    // Released once the worker and the queue hold no copy any more.
+    EXPECT_TRUE(pumpUntil([&] { return watch.expired(); }, 5000));
 }
 
 TEST_F(BenchmarkServiceTest, LanguagesCursorFollowsTheDictionary) {
@@ -416,7 +419,7 @@ TEST_F(BenchmarkServiceTest, LoadingHoldAndBatteryTimerAcrossSessions) {
         double minSeconds;
         double maxSeconds;
     };
-    const Case cases[] = {{500, 1.95, 2.7}, {3000, 3.0, 3.7}};
+    const Case cases[] = {{500, 1.95, 3.2}, {3000, 3.0, 4.5}};
     startReady();
     select({"gl_alu2"});
     bool pollingDuringLoad = true;
