@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -407,6 +408,34 @@ TEST_F(BenchmarkServiceTest, ReleaseDuringStartUpWaitsForItAndRunsNoClosure) {
     service.reset();
     EXPECT_LT(Clock::now() - begin, std::chrono::seconds(20));
     EXPECT_EQ(callsAtRelease, ui.calls.size());
+}
+
+// The chart rows of the result-details list follow two fixed rows and one
+// row per result and per flag; each text stays valid until the next call.
+TEST_F(BenchmarkServiceTest, ChartJsonTextsStayValidUntilTheNextCall) {
+    startReady();
+    Session session;
+    session.setId(1000);
+    session.setConfigurationName("llvmpipe");
+    tfw::ResultGroup group = dbtest::makeGroup({dbtest::makeResult("gl_alu2", 12.5)});
+    group.flags = {"F"};
+    for (const char* id : {"fps", "frame_time"}) {
+        tfw::Chart chart;
+        chart.chart_id = id;
+        group.charts.push_back(chart);
+    }
+    store->storeSession(session);
+    store->storeResults(session, group);
+    const long long rowId = store->getResultsForSession(1000).at(0).rowId;
+
+    const char* first = service->getChartJson(rowId, 4);
+    const std::string firstText = first;
+    EXPECT_THAT(firstText, HasSubstr("\"fps\""));
+    EXPECT_THROW(service->getChartJson(rowId, 3), std::out_of_range);
+    EXPECT_THROW(service->getChartJson(rowId, 6), std::out_of_range);
+    EXPECT_EQ(firstText, first);
+    const std::string second = service->getChartJson(rowId, 5);
+    EXPECT_THAT(second, HasSubstr("\"frame_time\""));
 }
 
 // The loading screen stays up 2 s from the load command: a load of 0.5 s
