@@ -25,6 +25,7 @@
 #include "communitynetworkgateway.h"
 #include "linuxruntimeinfo.h"
 #include "log.h"
+#include "programproperties.h"
 #include "properties.h"
 #include "serviceconfig.h"
 #include "syncserver.h"
@@ -105,28 +106,6 @@ struct Installation {
         Poco::File(root).remove(true);
     }
 
-    void configure(BenchmarkService& service) const {
-        const std::pair<unsigned, std::string> properties[] = {
-            {ServiceProperty::BenchmarkId, "vistrel_gl"},
-            {ServiceProperty::Version, "4.0.13"},
-            {ServiceProperty::PackageName, "net.brasmel.vistrelgl"},
-            {ServiceProperty::Locale, "en_US"},
-            {ServiceProperty::Platform, "linux"},
-            {ServiceProperty::StoreName, "linux distribution"},
-            {ServiceProperty::AppDataPath, appData},
-            {ServiceProperty::SyncPath, cache + "/synchronized"},
-            {ServiceProperty::DataPath, cache + "/synchronized/data"},
-            {ServiceProperty::Windowed, "false"},
-            {ServiceProperty::ConfigPath, root + "/config"},
-            {ServiceProperty::PluginPath, root + "/plugins"},
-            {ServiceProperty::AssetImagePath, ":"},
-            {ServiceProperty::TestImagePath, root + "/images"},
-        };
-        for (const auto& property : properties) {
-            service.setProperty(property.first, property.second.c_str());
-        }
-    }
-
     // Seconds from createBenchmarkService to serviceReady.
     double startToReady(std::string& error) const {
         QuietUi ui;
@@ -134,7 +113,7 @@ struct Installation {
         const Clock::time_point begin = Clock::now();
         BenchmarkService* service = createBenchmarkService(&ui, &runtime);
         ui.service = service;
-        configure(*service);
+        setProgramProperties(*service, ProgramLocations{"en_US", appData, cache, root});
         service->start();
         ui.pumpUntilReady();
         const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();

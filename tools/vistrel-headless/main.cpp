@@ -27,7 +27,7 @@
 #include "linuxruntimeinfo.h"
 #include "log.h"
 #include "logsinks.h"
-#include "serviceconfig.h"
+#include "programproperties.h"
 
 namespace {
 
@@ -159,29 +159,6 @@ bool parseOptions(int argc, char** argv, Options& options) {
         options.cache = standardLocation("XDG_CACHE_HOME", ".cache");
     }
     return true;
-}
-
-// The configuration in the order the program entry sets it.
-void configure(BenchmarkService& service, const Options& options) {
-    const std::pair<unsigned, std::string> properties[] = {
-        {ServiceProperty::BenchmarkId, "vistrel_gl"},
-        {ServiceProperty::Version, "4.0.13"},
-        {ServiceProperty::PackageName, "net.brasmel.vistrelgl"},
-        {ServiceProperty::Locale, systemLocaleName()},
-        {ServiceProperty::Platform, "linux"},
-        {ServiceProperty::StoreName, "linux distribution"},
-        {ServiceProperty::AppDataPath, options.appData},
-        {ServiceProperty::SyncPath, options.cache + "/synchronized"},
-        {ServiceProperty::DataPath, options.cache + "/synchronized/data"},
-        {ServiceProperty::Windowed, "false"},
-        {ServiceProperty::ConfigPath, options.basePath + "/config"},
-        {ServiceProperty::PluginPath, options.basePath + "/plugins"},
-        {ServiceProperty::AssetImagePath, ":"},
-        {ServiceProperty::TestImagePath, options.basePath + "/images"},
-    };
-    for (const auto& property : properties) {
-        service.setProperty(property.first, property.second.c_str());
-    }
 }
 
 // Reads cells of the current row by column name.
@@ -350,7 +327,8 @@ int main(int argc, char** argv) {
                                                       }
                                                   });
         ui.setService(service.get());
-        configure(*service, options);
+        setProgramProperties(
+            *service, ProgramLocations{systemLocaleName(), options.appData, options.cache, options.basePath});
         const int status = drive(ui, *service, options);
         service.reset();
         return status;

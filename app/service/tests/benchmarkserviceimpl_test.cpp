@@ -26,6 +26,7 @@
 #include "cursor.h"
 #include "graphics.h"
 #include "httpfixture.h"
+#include "programproperties.h"
 #include "support/logcapture.h"
 #include "synctree.h"
 
@@ -192,26 +193,12 @@ protected:
         runner = new CountingRunner;
         parts.runner.reset(runner);
         service.reset(new BenchmarkServiceImpl(&ui, &runtime, std::move(parts)));
-        const std::pair<unsigned, std::string> properties[] = {
-            {ServiceProperty::BenchmarkId, "vistrel_gl"},
-            {ServiceProperty::Version, "4.0.13"},
-            {ServiceProperty::PackageName, "net.brasmel.vistrelgl"},
-            {ServiceProperty::Locale, "en_US"},
-            {ServiceProperty::Platform, "linux"},
-            {ServiceProperty::StoreName, "linux distribution"},
-            {ServiceProperty::AppDataPath, appData},
-            {ServiceProperty::SyncPath, dir.file("cache/synchronized")},
-            {ServiceProperty::DataPath, dir.file("cache/synchronized/data")},
-            {ServiceProperty::Windowed, "true"},
-            {ServiceProperty::ConfigPath, dir.file("base/config")},
-            {ServiceProperty::PluginPath, TEST_ENGINE_DIR},
-            {ServiceProperty::AssetImagePath, ":"},
-            {ServiceProperty::TestImagePath, dir.file("base/images")},
-            {ServiceProperty::SyncEnabled, syncEnabled ? "true" : "false"},
-        };
-        for (const auto& property : properties) {
-            service->setProperty(property.first, property.second.c_str());
-        }
+        setProgramProperties(*service,
+                             ProgramLocations{"en_US", appData, dir.file("cache"), dir.file("base")});
+        // Scripted engines, tests in windows, and the download only when asked for.
+        service->setProperty(ServiceProperty::PluginPath, TEST_ENGINE_DIR);
+        service->setProperty(ServiceProperty::Windowed, "true");
+        service->setProperty(ServiceProperty::SyncEnabled, syncEnabled ? "true" : "false");
         ui.calls.clear();
     }
 
