@@ -28,6 +28,7 @@
 #include "httpfixture.h"
 #include "programproperties.h"
 #include "support/logcapture.h"
+#include "support/recordingcallbacks.h"
 #include "synctree.h"
 
 namespace {
@@ -62,9 +63,8 @@ int linesWith(const Strings& lines, const std::string& text) {
 // The user interface: records every call; wakeUp only signals the test's
 // loop, which drains the queue. Hooks act on createContext and testLoaded
 // the way the benchmark page does.
-class UiRecorder : public BenchmarkServiceCallback {
+class UiRecorder : public RecordingServiceCallback {
 public:
-    Strings calls;
     std::function<void(const tfw::Graphics&)> onCreateContext;
     std::function<void()> onTestLoaded;
 
@@ -80,18 +80,6 @@ public:
         return woken;
     }
 
-    void dictionaryChanged() override { calls.push_back("dictionaryChanged"); }
-    void showError(const char* key, const char* message, bool fatal) override {
-        calls.push_back(std::string("showError ") + key + " " + message + (fatal ? " fatal" : ""));
-    }
-    void showMessage(const char* text) override { calls.push_back(std::string("showMessage ") + text); }
-    void showInitMessage(const char* key) override { calls.push_back(std::string("showInitMessage ") + key); }
-    void askSync(long long) override { calls.push_back("askSync"); }
-    void showSyncProgress(double, long long, long long) override {}
-    void serviceReady() override { calls.push_back("serviceReady"); }
-    void loggedIn(const char* name) override { calls.push_back(std::string("loggedIn ") + name); }
-    void loggedOut() override { calls.push_back("loggedOut"); }
-    void signedUp() override { calls.push_back("signedUp"); }
     void createContext(const char* testId, const char* loadingImage, const tfw::Graphics& graphics,
                        const tfw::Descriptor&) override {
         calls.push_back(std::string("createContext ") + testId + " " + loadingImage);
@@ -100,12 +88,11 @@ public:
         }
     }
     void testLoaded() override {
-        calls.push_back("testLoaded");
+        RecordingServiceCallback::testLoaded();
         if (onTestLoaded) {
             onTestLoaded();
         }
     }
-    void showResults() override { calls.push_back("showResults"); }
     void wakeUp() override {
         std::lock_guard<std::mutex> lock(mutex_);
         ++wakes_;
