@@ -302,7 +302,12 @@ private:
             fractionEnd = p;
             commentMayFollow = p != fraction;
         }
+        const unsigned char* fractionStart = fraction;
+        // An exponent this large needs the full conversion anyway; stopping
+        // there keeps the sum below from overflowing.
+        const int kExponentLimit = 100000;
         int exponent = 0;
+        bool exponentCut = false;
         if ((*p == 'e' || *p == 'E') && (point || !zero)) {
             ++p;
             bool negativeExponent = *p == '-';
@@ -313,8 +318,10 @@ private:
                 return false;
             }
             do {
-                if (exponent < 100000) {
+                if (exponent < kExponentLimit) {
                     exponent = exponent * 10 + (*p - '0');
+                } else {
+                    exponentCut = true;
                 }
                 ++p;
             } while (isDigit(*p));
@@ -330,7 +337,6 @@ private:
 
         // The significant digits: those of the integer part unless it is 0,
         // then those of the fraction after its leading zeros.
-        exponent -= static_cast<int>(fractionEnd - fraction);
         if (zero) {
             integerEnd = integer;
             while (fraction < fractionEnd && *fraction == '0') {
@@ -339,7 +345,9 @@ private:
         }
         double x;
         size_t significant = static_cast<size_t>((integerEnd - integer) + (fractionEnd - fraction));
-        if (significant <= 19) {
+        size_t fractionDigits = static_cast<size_t>(fractionEnd - fractionStart);
+        if (significant <= 19 && !exponentCut && fractionDigits <= kExponentLimit) {
+            exponent -= static_cast<int>(fractionDigits);
             uint64_t mantissa = accumulate(0, integer, integerEnd);
             mantissa = accumulate(mantissa, fraction, fractionEnd);
             if (exactDecimal(mantissa, exponent, negative, x) ||
