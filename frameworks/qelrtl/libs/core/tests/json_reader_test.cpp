@@ -197,7 +197,8 @@ TEST(JsonReaderTest, LongExponentsReadAsStrtodReadsThem) {
         double expected = std::strtod(text.c_str(), nullptr);
         double got = v[0].number();
         EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected))
-            << text.substr(0, 12) << "... (" << text.size() << " bytes): " << got << " instead of " << expected;
+            << text.substr(0, 12) << "... (" << text.size() << " bytes): " << got << " instead of "
+            << expected;
     }
 }
 

@@ -247,25 +247,66 @@ struct JsonValueAccess {
     // the source then needs no destruction.
     static void relocate(JsonValue* to, JsonValue* from, size_t n) {
         if (n <= 4) {
-            // Most containers are small: copies without a call.
+            // Most containers are small: copies without a call, by the
+            // halves the setters below write.
             for (size_t i = 0; i < n; ++i) {
-                std::memcpy(static_cast<void*>(to + i), static_cast<const void*>(from + i), sizeof(JsonValue));
+                uint64_t low;
+                uint64_t high;
+                std::memcpy(&low, from[i].raw_, 8);
+                std::memcpy(&high, from[i].raw_ + 8, 8);
+                setWords(to[i], low, high);
             }
             return;
         }
         std::memcpy(static_cast<void*>(to), static_cast<const void*>(from), n * sizeof(JsonValue));
     }
-    static void setNumber(JsonValue& v, double n);
-    static void setBoolean(JsonValue& v, bool b);
+
+    // The setters write a value's two halves whole (the tag is the top byte
+    // of the second), so that moving it right after reads them back from
+    // the store buffer instead of waiting for partial stores to drain.
+    static void setNumber(JsonValue& v, double n) {
+        uint64_t bits;
+        std::memcpy(&bits, &n, sizeof bits);
+        setWords(v, bits, tagWord(JsonValue::kNumber));
+    }
+    static void setBoolean(JsonValue& v, bool b) { setWords(v, b ? 1 : 0, tagWord(JsonValue::kBoolean)); }
     static void setString(JsonValue& v, const char* s, size_t length, JsonSlabAllocator* allocator = nullptr);
+    // A string of at most JsonValue::kMaxShortString bytes at s, which has
+    // 16 readable bytes.
+    static void setShortStringFrom16(JsonValue& v, const char* s, size_t length) {
+        uint64_t low;
+        uint64_t high;
+        std::memcpy(&low, s, 8);
+        std::memcpy(&high, s + 8, 8);
+        if (length < 8) {
+            low &= (uint64_t(1) << (8 * length)) - 1;
+            high = 0;
+        } else {
+            high &= (uint64_t(1) << (8 * (length - 8))) - 1;
+        }
+        high |= uint64_t(JsonValue::kMaxShortString - length) << (8 * (JsonValue::kShortSpareByte - 8));
+        setWords(v, low, high | tagWord(JsonValue::kShortString));
+    }
+    static bool isShortString(size_t length) { return length <= JsonValue::kMaxShortString; }
     static void setArray(JsonValue& v, JsonArrayData* a);
     static void setObject(JsonValue& v, JsonObjectData* o);
     static void setRawNull(JsonValue& v) { v.setRawNull(); }
 
+private:
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the tag is the top byte of the second half");
+    static_assert(JsonValue::kTagByte == 15 && JsonValue::kShortSpareByte == 14, "value layout");
+    static uint64_t tagWord(unsigned char tag) { return uint64_t(tag) << 56; }
+    static void setWords(JsonValue& v, uint64_t low, uint64_t high) {
+        std::memcpy(v.raw_, &low, 8);
+        std::memcpy(v.raw_ + 8, &high, 8);
+    }
+
+public:
     // A container holding the n values, which are relocated into it.
     static JsonArrayData* buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator = nullptr);
     // An object of the n keys and values in key order; of equal keys the last
-    // one wins. Values taken are relocated and their slots set to null.
+    // one wins. All n values are consumed: taken ones are relocated, the
+    // others destroyed. On failure they are all left in place.
     static JsonObjectData* buildObject(const JsonKeyRef* keys, JsonValue* values, size_t n,
                                        JsonSlabAllocator* allocator = nullptr);
 };

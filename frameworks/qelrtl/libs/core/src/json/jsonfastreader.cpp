@@ -134,7 +134,7 @@ public:
                     return false;
                 }
                 bool object = c == '{';
-                frames_.push_back(Frame{values_.size(), keys_.size(), object});
+                frames_.push_back(Frame{values_.size(), keyCount_, object});
                 ++p_;
                 if (!skipBlanks()) {
                     return false;
@@ -224,8 +224,8 @@ private:
         if (f.object) {
             JsonObjectData* o =
                 JsonValueAccess::buildObject(keys_.data() + f.keyStart, values_.at(f.valueStart), n, &slabs_);
-            values_.truncate(f.valueStart);
-            keys_.resize(f.keyStart);
+            values_.forget(f.valueStart);
+            keyCount_ = f.keyStart;
             JsonValueAccess::setObject(target ? *target : values_.push(), o);
         } else {
             JsonArrayData* a = JsonValueAccess::buildArray(values_.at(f.valueStart), n, &slabs_);
@@ -244,7 +244,11 @@ private:
                 if (!readString(text, length)) {
                     return false;
                 }
-                JsonValueAccess::setString(v, text, length, &slabs_);
+                if (JsonValueAccess::isShortString(length) && text != scratch_.data() && end_ - p >= 16) {
+                    JsonValueAccess::setShortStringFrom16(v, text, length);
+                } else {
+                    JsonValueAccess::setString(v, text, length, &slabs_);
+                }
                 return true;
             }
             case 't':
@@ -486,7 +490,14 @@ private:
             decodedKeys_.emplace_back(text, length);
             text = decodedKeys_.back().data();
         }
-        keys_.push_back(JsonKeyRef{text, length});
+        // Filled field by field: a key built whole and copied in stalls on
+        // the partial stores.
+        if (keyCount_ == keys_.size()) {
+            keys_.resize(keys_.empty() ? 64 : 2 * keys_.size());
+        }
+        keys_[keyCount_].data = text;
+        keys_[keyCount_].size = length;
+        ++keyCount_;
         return true;
     }
 
@@ -496,7 +507,9 @@ private:
     JsonSlabAllocator slabs_;
     JsonValue root_;
     JsonValueStack values_;
+    // The keys of the open objects' members: the first keyCount_.
     std::vector<JsonKeyRef> keys_;
+    size_t keyCount_ = 0;
     std::vector<Frame> frames_;
     std::string scratch_;
     // Keys that needed decoding; a deque keeps each one in place.

@@ -336,7 +336,8 @@ Member& JsonObjectData::insert(size_t pos, const char* key, size_t keyLength) {
     size_t n = store.size;
     if ((order != nullptr || pos != n) && (order == nullptr || n == order->capacity)) {
         size_t capacity = std::max<size_t>(16, 2 * (n + 1));
-        Order* grown = static_cast<Order*>(::operator new(offsetof(Order, members) + capacity * sizeof(Member*)));
+        Order* grown =
+            static_cast<Order*>(::operator new(offsetof(Order, members) + capacity * sizeof(Member*)));
         grown->capacity = capacity;
         for (size_t i = 0; i < n; ++i) {
             grown->members[i] = order ? order->members[i] : store.slot(i);
@@ -352,16 +353,6 @@ Member& JsonObjectData::insert(size_t pos, const char* key, size_t keyLength) {
         order->members[pos] = m;
     }
     return *m;
-}
-
-void JsonValueAccess::setNumber(JsonValue& v, double n) {
-    std::memcpy(v.raw_, &n, sizeof n);
-    v.raw_[JsonValue::kTagByte] = JsonValue::kNumber;
-}
-
-void JsonValueAccess::setBoolean(JsonValue& v, bool b) {
-    v.raw_[0] = b ? 1 : 0;
-    v.raw_[JsonValue::kTagByte] = JsonValue::kBoolean;
 }
 
 void JsonValueAccess::setString(JsonValue& v, const char* s, size_t length, JsonSlabAllocator* allocator) {
@@ -438,6 +429,13 @@ JsonObjectData* JsonValueAccess::buildObject(const JsonKeyRef* keys, JsonValue* 
     } catch (...) {
         JsonObjectData::release(o);
         throw;
+    }
+    if (count != n) {
+        // Values of keys read again later.
+        for (size_t i = 0; i < n; ++i) {
+            values[i].destroy();
+            values[i].setRawNull();
+        }
     }
     return o;
 }
