@@ -242,6 +242,12 @@ struct JsonValueAccess {
     static bool isContainer(const JsonValue& v) {
         return v.tag() == JsonValue::kArray || v.tag() == JsonValue::kObject;
     }
+    static bool isFlat(const JsonValue& v) { return v.isFlatContainer(); }
+    // Nothing outside the value itself to free.
+    static bool ownsNothing(const JsonValue& v) {
+        return v.tag() != JsonValue::kLongString && v.tag() != JsonValue::kArray &&
+               v.tag() != JsonValue::kObject;
+    }
 
     // Values that own nothing outside themselves can be moved bytewise, and
     // the source then needs no destruction.
@@ -288,8 +294,10 @@ struct JsonValueAccess {
         setWords(v, low, high | tagWord(JsonValue::kShortString));
     }
     static bool isShortString(size_t length) { return length <= JsonValue::kMaxShortString; }
-    static void setArray(JsonValue& v, JsonArrayData* a);
-    static void setObject(JsonValue& v, JsonObjectData* o);
+    // `flat`: no slot of the container owns anything outside its block (see
+    // JsonValue::isFlatContainer).
+    static void setArray(JsonValue& v, JsonArrayData* a, bool flat = false);
+    static void setObject(JsonValue& v, JsonObjectData* o, bool flat = false);
     static void setRawNull(JsonValue& v) { v.setRawNull(); }
 
 private:
@@ -303,12 +311,12 @@ private:
 
 public:
     // A container holding the n values, which are relocated into it.
-    static JsonArrayData* buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator = nullptr);
+    static JsonArrayData* buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator, bool& flat);
     // An object of the n keys and values in key order; of equal keys the last
     // one wins. All n values are consumed: taken ones are relocated, the
     // others destroyed. On failure they are all left in place.
     static JsonObjectData* buildObject(const JsonKeyRef* keys, JsonValue* values, size_t n,
-                                       JsonSlabAllocator* allocator = nullptr);
+                                       JsonSlabAllocator* allocator, bool& flat);
 };
 
 // Values of the containers still open while a document is read, innermost

@@ -222,15 +222,17 @@ private:
         size_t n = values_.size() - f.valueStart;
         JsonValue* target = frames_.empty() ? &root_ : nullptr;
         if (f.object) {
-            JsonObjectData* o =
-                JsonValueAccess::buildObject(keys_.data() + f.keyStart, values_.at(f.valueStart), n, &slabs_);
+            bool flat;
+            JsonObjectData* o = JsonValueAccess::buildObject(keys_.data() + f.keyStart,
+                                                             values_.at(f.valueStart), n, &slabs_, flat);
             values_.forget(f.valueStart);
             keyCount_ = f.keyStart;
-            JsonValueAccess::setObject(target ? *target : values_.push(), o);
+            JsonValueAccess::setObject(target ? *target : values_.push(), o, flat);
         } else {
-            JsonArrayData* a = JsonValueAccess::buildArray(values_.at(f.valueStart), n, &slabs_);
+            bool flat;
+            JsonArrayData* a = JsonValueAccess::buildArray(values_.at(f.valueStart), n, &slabs_, flat);
             values_.forget(f.valueStart);
-            JsonValueAccess::setArray(target ? *target : values_.push(), a);
+            JsonValueAccess::setArray(target ? *target : values_.push(), a, flat);
         }
         return target == nullptr;
     }

@@ -60,6 +60,9 @@ void freeLongString(LongString* ls) noexcept {
     detail::releaseBlock(ls, ls->slab);
 }
 
+// Strings up to this length live inside the std::string itself.
+const size_t kInPlaceKeyCapacity = std::string().capacity();
+
 void* pointerOf(const unsigned char* raw) {
     void* p;
     std::memcpy(&p, raw, sizeof p);
@@ -113,9 +116,19 @@ public:
             LongString* ls = reinterpret_cast<LongString*>(const_cast<char*>(JsonValueAccess::string(v))) - 1;
             releaseBlock(ls, ls->slab);
         } else if (tag == JsonValue::eArray) {
-            add(tag, JsonValueAccess::array(v));
+            JsonArrayData* a = JsonValueAccess::array(v);
+            if (JsonValueAccess::isFlat(v)) {
+                releaseBlock(a, a->slab);
+            } else {
+                add(tag, a);
+            }
         } else if (tag == JsonValue::eObject) {
-            add(tag, JsonValueAccess::object(v));
+            JsonObjectData* o = JsonValueAccess::object(v);
+            if (JsonValueAccess::isFlat(v)) {
+                releaseBlock(o, o->slab);
+            } else {
+                add(tag, o);
+            }
         }
     }
 
@@ -359,23 +372,28 @@ void JsonValueAccess::setString(JsonValue& v, const char* s, size_t length, Json
     v.setStringBytes(s, length, allocator);
 }
 
-void JsonValueAccess::setArray(JsonValue& v, JsonArrayData* a) {
-    v.setPointer(a, JsonValue::kArray);
+void JsonValueAccess::setArray(JsonValue& v, JsonArrayData* a, bool flat) {
+    v.setPointer(a, JsonValue::kArray, flat);
 }
 
-void JsonValueAccess::setObject(JsonValue& v, JsonObjectData* o) {
-    v.setPointer(o, JsonValue::kObject);
+void JsonValueAccess::setObject(JsonValue& v, JsonObjectData* o, bool flat) {
+    v.setPointer(o, JsonValue::kObject, flat);
 }
 
-JsonArrayData* JsonValueAccess::buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator) {
+JsonArrayData* JsonValueAccess::buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator,
+                                           bool& flat) {
     JsonArrayData* a = JsonArrayData::create(n, allocator);
+    flat = true;
+    for (size_t i = 0; i < n; ++i) {
+        flat = flat && ownsNothing(values[i]);
+    }
     relocate(a->store.first(), values, n);
-    a->store.size = n;
+    a->store.size = static_cast<uint32_t>(n);
     return a;
 }
 
 JsonObjectData* JsonValueAccess::buildObject(const JsonKeyRef* keys, JsonValue* values, size_t n,
-                                             JsonSlabAllocator* allocator) {
+                                             JsonSlabAllocator* allocator, bool& flat) {
     auto less = [keys](size_t a, size_t b) {
         return compareKeys(keys[a].data, keys[a].size, keys[b].data, keys[b].size) < 0;
     };
@@ -416,12 +434,14 @@ JsonObjectData* JsonValueAccess::buildObject(const JsonKeyRef* keys, JsonValue* 
         }
     }
     JsonObjectData* o = JsonObjectData::create(count, allocator);
+    flat = true;
     try {
         for (size_t i = 0; i < count; ++i) {
             size_t k = ordered ? i : take[i];
             Member* m = new (o->store.first() + i)
                 Member(std::piecewise_construct, std::forward_as_tuple(keys[k].data, keys[k].size),
                        std::forward_as_tuple());
+            flat = flat && ownsNothing(values[k]) && m->first.capacity() <= kInPlaceKeyCapacity;
             relocate(&m->second, values + k, 1);
             values[k].setRawNull();
             ++o->store.size;
@@ -458,8 +478,10 @@ size_t JsonValue::rawStringLength() const {
     return static_cast<LongString*>(pointerOf(raw_))->length;
 }
 
-void JsonValue::setPointer(const void* p, Tag t) {
+void JsonValue::setPointer(const void* p, Tag t, bool flat) {
     std::memcpy(raw_, &p, sizeof p);
+    std::memset(raw_ + sizeof p, 0, kTagByte - sizeof p);
+    raw_[kFlatByte] = flat ? 1 : 0;
     raw_[kTagByte] = t;
 }
 
@@ -485,7 +507,7 @@ void JsonValue::destroy() noexcept {
         case kArray:
         case kObject: {
             TreeReleaser r;
-            r.add(tag(), pointerOf(raw_));
+            r.releaseContent(*this);
             r.run();
             break;
         }
@@ -759,7 +781,7 @@ size_t JsonValue::size() const {
 
 JsonValue& JsonValue::front() {
     QEL_JSON_REQUIRE_TEXT(isArray() && arrayData()->store.size != 0, "isArray() && !p->vu.a->empty()");
-    return *arrayData()->store.slot(0);
+    return *changingArray()->store.slot(0);
 }
 
 const JsonValue& JsonValue::front() const {
@@ -769,7 +791,7 @@ const JsonValue& JsonValue::front() const {
 
 JsonValue& JsonValue::back() {
     QEL_JSON_REQUIRE_TEXT(isArray() && arrayData()->store.size != 0, "isArray() && !p->vu.a->empty()");
-    return *arrayData()->store.slot(arrayData()->store.size - 1);
+    return *changingArray()->store.slot(arrayData()->store.size - 1);
 }
 
 const JsonValue& JsonValue::back() const {
@@ -801,7 +823,7 @@ JsonValue& JsonValue::operator[](const char* key) {
     }
     QEL_REQUIRE(isObject());
     QEL_REQUIRE(key != NULL);
-    JsonObjectData* o = objectData();
+    JsonObjectData* o = changingObject();
     size_t length = std::strlen(key);
     bool found;
     size_t pos = o->find(key, length, found);
@@ -821,7 +843,7 @@ JsonValue& JsonValue::operator[](size_t index) {
     if (index >= arrayData()->store.size) {
         resize(index + 1);
     }
-    return *arrayData()->store.slot(index);
+    return *changingArray()->store.slot(index);
 }
 
 JsonValue& JsonValue::element(bool negative, size_t index) {
@@ -856,7 +878,7 @@ void JsonValue::push_back(JsonValue&& v) {
         setArray();
     }
     QEL_REQUIRE(isArray());
-    detail::SegmentedStore<JsonValue>& store = arrayData()->store;
+    detail::SegmentedStore<JsonValue>& store = changingArray()->store;
     store.reserveOne();
     new (store.slot(store.size)) JsonValue(std::move(v));
     ++store.size;
@@ -885,7 +907,7 @@ void JsonValue::resize(size_t length, const JsonValue& fill) {
         setArray();
     }
     QEL_JSON_REQUIRE_TEXT(isArray(), "vt == eArray");
-    detail::SegmentedStore<JsonValue>& store = arrayData()->store;
+    detail::SegmentedStore<JsonValue>& store = changingArray()->store;
     while (store.size > length) {
         store.slot(--store.size)->~JsonValue();
     }
@@ -908,12 +930,12 @@ const Member& JsonValue::ConstObjectIterator::operator*() const {
 
 JsonValue::ObjectIterator JsonValue::beginObject() {
     QEL_REQUIRE(isObject());
-    return ObjectIterator(objectData(), 0);
+    return ObjectIterator(changingObject(), 0);
 }
 
 JsonValue::ObjectIterator JsonValue::endObject() {
     QEL_REQUIRE(isObject());
-    return ObjectIterator(objectData(), objectData()->store.size);
+    return ObjectIterator(changingObject(), objectData()->store.size);
 }
 
 JsonValue::ConstObjectIterator JsonValue::beginObject() const {
