@@ -288,27 +288,33 @@ private:
         if (negative) {
             ++p;
         }
-        const unsigned char* integer = p;
+        // The significant digits are added up as they are read: those of
+        // the integer part unless it is 0, then those of the fraction after
+        // its leading zeros. Past 19 of them only their count goes on.
+        uint64_t mantissa = 0;
+        size_t significant = 0;
         bool zero = *p == '0';
         if (zero) {
             ++p;
         } else if (isDigit(*p)) {
-            p = skipDigits(p);
+            p = addDigits(p, mantissa, significant);
         } else {
             return false;
         }
-        const unsigned char* integerEnd = p;
         const unsigned char* fraction = p;
-        const unsigned char* fractionEnd = p;
         bool commentMayFollow = true;
         bool point = *p == '.';
         if (point) {
             fraction = ++p;
-            p = skipDigits(p);
-            fractionEnd = p;
+            if (zero) {
+                while (*p == '0') {
+                    ++p;
+                }
+            }
+            p = addDigits(p, mantissa, significant);
             commentMayFollow = p != fraction;
         }
-        const unsigned char* fractionStart = fraction;
+        size_t fractionDigits = point ? static_cast<size_t>(p - fraction) : 0;
         // An exponent this large needs the full conversion anyway; stopping
         // there keeps the sum below from overflowing.
         const int kExponentLimit = 100000;
@@ -341,21 +347,9 @@ private:
         }
         p_ = p;
 
-        // The significant digits: those of the integer part unless it is 0,
-        // then those of the fraction after its leading zeros.
-        if (zero) {
-            integerEnd = integer;
-            while (fraction < fractionEnd && *fraction == '0') {
-                ++fraction;
-            }
-        }
         double x;
-        size_t significant = static_cast<size_t>((integerEnd - integer) + (fractionEnd - fraction));
-        size_t fractionDigits = static_cast<size_t>(fractionEnd - fractionStart);
         if (significant <= 19 && !exponentCut && fractionDigits <= kExponentLimit) {
             exponent -= static_cast<int>(fractionDigits);
-            uint64_t mantissa = accumulate(0, integer, integerEnd);
-            mantissa = accumulate(mantissa, fraction, fractionEnd);
             if (exactDecimal(mantissa, exponent, negative, x) ||
                 extendedDecimal(mantissa, exponent, negative, x)) {
                 JsonValueAccess::setNumber(v, x);
@@ -367,38 +361,43 @@ private:
         return true;
     }
 
-    const unsigned char* skipDigits(const unsigned char* p) const {
-        while (end_ - p >= 8 && eightDigits(p)) {
-            p += 8;
-        }
-        while (isDigit(*p)) {
-            ++p;
-        }
-        return p;
-    }
-
-    static bool eightDigits(const unsigned char* p) {
-        uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return ((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
-               0x3333333333333333ull;
-    }
-
-    // mantissa followed by the digits [p, end), at most 19 in all.
-    static uint64_t accumulate(uint64_t mantissa, const unsigned char* p, const unsigned char* end) {
-        while (end - p >= 8) {
+    // Reads the digits at p on to `mantissa` while `count` (the digits read
+    // so far) stays within 19, eight at a time where the text allows.
+    const unsigned char* addDigits(const unsigned char* p, uint64_t& mantissa, size_t& count) const {
+        static const uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        while (end_ - p >= 8) {
             uint64_t v;
             std::memcpy(&v, p, sizeof v);
-            v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
-            v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
-            v = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
-            mantissa = mantissa * 100000000 + v;
-            p += 8;
+            // Digits become 0 to 9; a byte of anything else gets its top bit
+            // set here, and a carry out of it only touches the bytes after
+            // it, which are not looked at.
+            uint64_t x = v ^ 0x3030303030303030ull;
+            uint64_t other = (x | (x + 0x7676767676767676ull)) & 0x8080808080808080ull;
+            unsigned n = other ? static_cast<unsigned>(__builtin_ctzll(other)) / 8 : 8;
+            if (n == 0) {
+                return p;
+            }
+            if (count + n <= 19) {
+                // The digits to the top bytes, zeros before them.
+                x <<= 8 * (8 - n);
+                x = (x & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+                x = (x & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+                x = (x & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+                mantissa = mantissa * kPowers[n] + x;
+            }
+            count += n;
+            p += n;
+            if (n < 8) {
+                return p;
+            }
         }
-        for (; p < end; ++p) {
-            mantissa = mantissa * 10 + (*p - '0');
+        for (; isDigit(*p); ++p) {
+            if (count < 19) {
+                mantissa = mantissa * 10 + (*p - '0');
+            }
+            ++count;
         }
-        return mantissa;
+        return p;
     }
 
     // A string at p_ (its opening quote); the text is in the input when it
