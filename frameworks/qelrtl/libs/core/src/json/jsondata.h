@@ -243,6 +243,21 @@ struct JsonValueAccess {
         return v.tag() == JsonValue::kArray || v.tag() == JsonValue::kObject;
     }
     static bool isFlat(const JsonValue& v) { return v.isFlatContainer(); }
+
+    // A long string from a slab keeps the slab's address in the value's
+    // bytes 8-14 as well (user addresses fit in 56 bits), so that freeing a
+    // document's strings needs no look at their blocks. Null: not known.
+    static void setLongStringSlab(JsonValue& v, JsonSlab* slab) {
+        uint64_t bits = reinterpret_cast<uintptr_t>(slab);
+        if (bits >> 56 == 0) {
+            std::memcpy(v.raw_ + 8, &bits, 7);
+        }
+    }
+    static JsonSlab* longStringSlab(const JsonValue& v) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, v.raw_ + 8, 7);
+        return reinterpret_cast<JsonSlab*>(bits);
+    }
     // Nothing outside the value itself to free.
     static bool ownsNothing(const JsonValue& v) {
         return v.tag() != JsonValue::kLongString && v.tag() != JsonValue::kArray &&

@@ -1,5 +1,6 @@
 #include "json/jsonfastreader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -55,22 +56,28 @@ bool readHex4(const unsigned char* p, unsigned& unit) {
     return true;
 }
 
-void appendUtf8(std::string& out, unsigned codePoint) {
+// Writes the code point's UTF-8 bytes (at most 4); returns how many.
+size_t writeUtf8(char* out, unsigned codePoint) {
     if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        out[0] = static_cast<char>(codePoint);
+        return 1;
     }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
 }
 
 // Bytes a string holds as they are: no quote, no backslash, nothing below 0x20.
@@ -401,7 +408,8 @@ private:
     }
 
     // A string at p_ (its opening quote); the text is in the input when it
-    // has no escapes, else in scratch_, cut at a decoded zero byte.
+    // has no escapes, else at the start of scratch_, cut at a decoded zero
+    // byte.
     bool readString(const char*& text, size_t& length) {
         const unsigned char* s = ++p_;
         p_ += plainRun(p_, end_);
@@ -411,12 +419,17 @@ private:
             ++p_;
             return true;
         }
-        scratch_.assign(reinterpret_cast<const char*>(s), reinterpret_cast<const char*>(p_));
+        size_t n = static_cast<size_t>(p_ - s);
+        char* out = scratchRoom(0, n);
+        std::memcpy(out, s, n);
         bool zero = false;
         for (;;) {
-            size_t n = plainRun(p_, end_);
-            scratch_.append(reinterpret_cast<const char*>(p_), n);
-            p_ += n;
+            size_t run = plainRun(p_, end_);
+            // Room for the run and the longest decoded escape after it.
+            out = scratchRoom(n, run + 4);
+            std::memcpy(out + n, p_, run);
+            n += run;
+            p_ += run;
             if (*p_ == '"') {
                 ++p_;
                 break;
@@ -430,22 +443,22 @@ private:
                 case '"':
                 case '\\':
                 case '/':
-                    scratch_ += static_cast<char>(c);
+                    out[n++] = static_cast<char>(c);
                     break;
                 case 'b':
-                    scratch_ += '\b';
+                    out[n++] = '\b';
                     break;
                 case 'f':
-                    scratch_ += '\f';
+                    out[n++] = '\f';
                     break;
                 case 'n':
-                    scratch_ += '\n';
+                    out[n++] = '\n';
                     break;
                 case 'r':
-                    scratch_ += '\r';
+                    out[n++] = '\r';
                     break;
                 case 't':
-                    scratch_ += '\t';
+                    out[n++] = '\t';
                     break;
                 case 'u': {
                     unsigned unit;
@@ -460,12 +473,12 @@ private:
                             return false;
                         }
                         p_ += 6;
-                        appendUtf8(scratch_, 0x10000 + ((unit & 0x3FF) << 10) + (low & 0x3FF));
+                        n += writeUtf8(out + n, 0x10000 + ((unit & 0x3FF) << 10) + (low & 0x3FF));
                     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                         return false;
                     } else {
                         zero = zero || unit == 0;
-                        appendUtf8(scratch_, unit);
+                        n += writeUtf8(out + n, unit);
                     }
                     break;
                 }
@@ -474,8 +487,17 @@ private:
             }
         }
         text = scratch_.data();
-        length = zero ? scratch_.find('\0') : scratch_.size();
+        length = zero ? static_cast<size_t>(static_cast<const char*>(std::memchr(text, 0, n)) - text) : n;
         return true;
+    }
+
+    // The scratch buffer with room for `more` bytes after the first `used`;
+    // it only grows, so one buffer serves the whole document.
+    char* scratchRoom(size_t used, size_t more) {
+        if (scratch_.size() - used < more) {
+            scratch_.resize(std::max(used + more, 2 * scratch_.size()));
+        }
+        return &scratch_[0];
     }
 
     bool readKey() {

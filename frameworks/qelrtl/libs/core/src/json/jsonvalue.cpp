@@ -114,7 +114,8 @@ public:
         unsigned char tag = JsonValueAccess::tag(v);
         if (tag == JsonValue::eString) {
             LongString* ls = reinterpret_cast<LongString*>(const_cast<char*>(JsonValueAccess::string(v))) - 1;
-            releaseBlock(ls, ls->slab);
+            detail::JsonSlab* slab = JsonValueAccess::longStringSlab(v);
+            releaseBlock(ls, slab ? slab : ls->slab);
         } else if (tag == JsonValue::eArray) {
             JsonArrayData* a = JsonValueAccess::array(v);
             if (JsonValueAccess::isFlat(v)) {
@@ -495,7 +496,11 @@ void JsonValue::setStringBytes(const char* s, size_t length, detail::JsonSlabAll
         raw_[kShortSpareByte] = static_cast<unsigned char>(kMaxShortString - length);
         raw_[kTagByte] = kShortString;
     } else {
-        setPointer(newLongString(s, length, allocator), kLongString);
+        LongString* ls = newLongString(s, length, allocator);
+        setPointer(ls, kLongString);
+        if (ls->slab) {
+            JsonValueAccess::setLongStringSlab(*this, ls->slab);
+        }
     }
 }
 
