@@ -244,18 +244,19 @@ struct JsonValueAccess {
     }
     static bool isFlat(const JsonValue& v) { return v.isFlatContainer(); }
 
-    // A long string from a slab keeps the slab's address in the value's
-    // bytes 8-14 as well (user addresses fit in 56 bits), so that freeing a
-    // document's strings needs no look at their blocks. Null: not known.
-    static void setLongStringSlab(JsonValue& v, JsonSlab* slab) {
+    // A long string or a flat container from a slab keeps the slab's address
+    // in the value's bytes 9-14 as well (when it fits in 48 bits, as user
+    // addresses do), so that freeing a document needs no look at those
+    // blocks. Null: not known, the block's header tells.
+    static void setBlockSlab(JsonValue& v, JsonSlab* slab) {
         uint64_t bits = reinterpret_cast<uintptr_t>(slab);
-        if (bits >> 56 == 0) {
-            std::memcpy(v.raw_ + 8, &bits, 7);
+        if (bits >> 48 == 0) {
+            std::memcpy(v.raw_ + kSlabByte, &bits, 6);
         }
     }
-    static JsonSlab* longStringSlab(const JsonValue& v) {
+    static JsonSlab* blockSlab(const JsonValue& v) {
         uint64_t bits = 0;
-        std::memcpy(&bits, v.raw_ + 8, 7);
+        std::memcpy(&bits, v.raw_ + kSlabByte, 6);
         return reinterpret_cast<JsonSlab*>(bits);
     }
     // Nothing outside the value itself to free.
@@ -318,6 +319,8 @@ struct JsonValueAccess {
 private:
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the tag is the top byte of the second half");
     static_assert(JsonValue::kTagByte == 15 && JsonValue::kShortSpareByte == 14, "value layout");
+    static const size_t kSlabByte = 9;
+    static_assert(JsonValue::kFlatByte < kSlabByte, "value layout");
     static uint64_t tagWord(unsigned char tag) { return uint64_t(tag) << 56; }
     static void setWords(JsonValue& v, uint64_t low, uint64_t high) {
         std::memcpy(v.raw_, &low, 8);

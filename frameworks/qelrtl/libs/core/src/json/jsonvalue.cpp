@@ -114,19 +114,21 @@ public:
         unsigned char tag = JsonValueAccess::tag(v);
         if (tag == JsonValue::eString) {
             LongString* ls = reinterpret_cast<LongString*>(const_cast<char*>(JsonValueAccess::string(v))) - 1;
-            detail::JsonSlab* slab = JsonValueAccess::longStringSlab(v);
+            detail::JsonSlab* slab = JsonValueAccess::blockSlab(v);
             releaseBlock(ls, slab ? slab : ls->slab);
         } else if (tag == JsonValue::eArray) {
             JsonArrayData* a = JsonValueAccess::array(v);
             if (JsonValueAccess::isFlat(v)) {
-                releaseBlock(a, a->slab);
+                detail::JsonSlab* slab = JsonValueAccess::blockSlab(v);
+                releaseBlock(a, slab ? slab : a->slab);
             } else {
                 add(tag, a);
             }
         } else if (tag == JsonValue::eObject) {
             JsonObjectData* o = JsonValueAccess::object(v);
             if (JsonValueAccess::isFlat(v)) {
-                releaseBlock(o, o->slab);
+                detail::JsonSlab* slab = JsonValueAccess::blockSlab(v);
+                releaseBlock(o, slab ? slab : o->slab);
             } else {
                 add(tag, o);
             }
@@ -375,10 +377,16 @@ void JsonValueAccess::setString(JsonValue& v, const char* s, size_t length, Json
 
 void JsonValueAccess::setArray(JsonValue& v, JsonArrayData* a, bool flat) {
     v.setPointer(a, JsonValue::kArray, flat);
+    if (flat && a->slab) {
+        setBlockSlab(v, a->slab);
+    }
 }
 
 void JsonValueAccess::setObject(JsonValue& v, JsonObjectData* o, bool flat) {
     v.setPointer(o, JsonValue::kObject, flat);
+    if (flat && o->slab) {
+        setBlockSlab(v, o->slab);
+    }
 }
 
 JsonArrayData* JsonValueAccess::buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator,
@@ -499,7 +507,7 @@ void JsonValue::setStringBytes(const char* s, size_t length, detail::JsonSlabAll
         LongString* ls = newLongString(s, length, allocator);
         setPointer(ls, kLongString);
         if (ls->slab) {
-            JsonValueAccess::setLongStringSlab(*this, ls->slab);
+            JsonValueAccess::setBlockSlab(*this, ls->slab);
         }
     }
 }

@@ -295,7 +295,8 @@ private:
     // Bytes 0-7: number, boolean or pointer; a short string fills bytes 0-13
     // with byte 14 holding 14 minus its length (so it doubles as the
     // terminator of a 14-byte string); byte 15 is the Tag. For a container
-    // byte 8 is its flat mark; for a long string bytes 8-14 may hold its slab.
+    // byte 8 is its flat mark; a long string or flat container may hold its
+    // slab in bytes 9-14.
     alignas(8) unsigned char raw_[16];
 };
 
