@@ -54,11 +54,11 @@ struct SegmentedStore {
     // Makes room for one more slot; may throw std::bad_alloc or
     // std::length_error, leaving the store as it was.
     void reserveOne() {
-        if (size < capacity()) {
-            return;
-        }
         if (size == kMaxSize) {
             throw std::length_error("JSON container too large");
+        }
+        if (size < capacity()) {
+            return;
         }
         if (!growth) {
             growth = new Growth{nullptr, 0, 0};
