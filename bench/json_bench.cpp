@@ -1,11 +1,14 @@
 // Parse and write throughput of the runtime library's JSON against two
-// widely used libraries, on three generated documents of a few MB each:
-// number-heavy coordinates, string-heavy records and deeply nested objects.
-// Every library parses the same text; writing produces compact text.
+// widely used libraries, on generated documents of a few MB each:
+// number-heavy coordinates, string-heavy records, deeply nested objects, and
+// two made of many small containers: rings of short coordinate pairs and an
+// index of small entries, both written by hand with a blank after every ":"
+// and ",". Every library parses the same text; writing produces compact text.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -104,13 +107,62 @@ std::string nestedDocument() {
     return doc.toString(true);
 }
 
+// 100,000 longitude/latitude pairs with six decimals in rings of 1000,
+// on one line: small arrays, one after the other.
+std::string ringsDocument() {
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<int> lon(-180000000, 180000000);
+    std::uniform_int_distribution<int> lat(-90000000, 90000000);
+    auto append = [](std::string& text, int micro) {
+        char digits[32];
+        unsigned magnitude = static_cast<unsigned>(micro < 0 ? -micro : micro);
+        std::snprintf(digits, sizeof digits, "%s%u.%06u", micro < 0 ? "-" : "", magnitude / 1000000,
+                      magnitude % 1000000);
+        text += digits;
+    };
+    std::string text = "{\"type\": \"MultiPolygon\", \"coordinates\": [";
+    for (int ring = 0; ring < 100; ++ring) {
+        text += ring ? ", [" : "[";
+        for (int p = 0; p < 1000; ++p) {
+            text += p ? ", [" : "[";
+            append(text, lon(rng));
+            text += ", ";
+            append(text, lat(rng));
+            text += "]";
+        }
+        text += "]";
+    }
+    text += "]}";
+    return text;
+}
+
+// 100,000 entries of five short members, one entry per line, the keys not
+// in byte order.
+std::string indexDocument() {
+    std::mt19937 rng(5);
+    const char* const kinds[] = {"mesh", "texture", "shader", "sound", "font"};
+    std::string text = "[\n";
+    char line[160];
+    for (int e = 0; e < 100000; ++e) {
+        std::snprintf(line, sizeof line,
+                      "%s  {\"id\": %d, \"path\": \"d%02u/f%05d.bin\", \"size\": %u, \"kind\": \"%s\", "
+                      "\"ok\": %s}",
+                      e ? ",\n" : "", e, static_cast<unsigned>(rng() % 100), e,
+                      static_cast<unsigned>(rng() % 1000000), kinds[rng() % 5], rng() % 8 ? "true" : "false");
+        text += line;
+    }
+    text += "\n]\n";
+    return text;
+}
+
 const std::string& document(int which) {
-    static const std::string docs[] = {coordinatesDocument(), recordsDocument(), nestedDocument()};
+    static const std::string docs[] = {coordinatesDocument(), recordsDocument(), nestedDocument(),
+                                       ringsDocument(), indexDocument()};
     return docs[which];
 }
 
 void setLabel(benchmark::State& state, int which) {
-    static const char* const names[] = {"coordinates", "records", "nested"};
+    static const char* const names[] = {"coordinates", "records", "nested", "rings", "index"};
     state.SetLabel(std::string(names[which]) + " " + std::to_string(document(which).size() / 1024) + " KiB");
 }
 
@@ -215,14 +267,16 @@ void writeNlohmann(benchmark::State& state) {
     setLabel(state, static_cast<int>(state.range(0)));
 }
 
-BENCHMARK(parseQel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(parseRapidJson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(parseRapidJsonFullPrecision)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(parseNlohmann)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeQel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeQelIndented)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeRapidJson)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
-BENCHMARK(writeNlohmann)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+const int kShapes = 5;
+
+BENCHMARK(parseQel)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseRapidJson)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseRapidJsonFullPrecision)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(parseNlohmann)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeQel)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeQelIndented)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeRapidJson)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(writeNlohmann)->DenseRange(0, kShapes - 1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -177,6 +177,31 @@ TEST(JsonReaderTest, NumbersReadAsStrtodReadsThem) {
     }
 }
 
+// Exponents too long to add up digit by digit, against leading or
+// trailing zeros that bring the value back into range (or not).
+TEST(JsonReaderTest, LongExponentsReadAsStrtodReadsThem) {
+    const std::string cases[] = {
+        "0." + std::string(99999, '0') + "1e1000000",
+        "0." + std::string(99972, '0') + "1e1000000",
+        "-0." + std::string(99999, '0') + "1e1000000",
+        "1" + std::string(99999, '0') + "e-1000000",
+        "1e" + std::string(30, '0') + "5",
+        "1e-100001",
+        "1e100000",
+        "0." + std::string(100000, '0') + "1",
+        "1." + std::string(100001, '0') + "e5",
+    };
+    for (const std::string& text : cases) {
+        JsonValue v;
+        v.parse(("[" + text + "]").c_str(), qel::throwOnError);
+        double expected = std::strtod(text.c_str(), nullptr);
+        double got = v[0].number();
+        EXPECT_TRUE(got == expected && std::signbit(got) == std::signbit(expected))
+            << text.substr(0, 12) << "... (" << text.size() << " bytes): " << got << " instead of "
+            << expected;
+    }
+}
+
 TEST(JsonReaderTest, NestingLimit) {
     std::string deep1000 = std::string(1000, '[') + std::string(1000, ']');
     EXPECT_EQ(parseError(deep1000), "");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
 #include "json/jsonvalue.h"
 #include "require.h"
 
@@ -381,6 +382,54 @@ TEST(JsonValueTest, MatchesSimpleModelsUnderRandomEdits) {
         }
         JsonValue copy(object);
         ASSERT_EQ(copy, object);
+    }
+}
+
+// Read containers of plain values are freed without a look at their
+// slots; every way of changing a slot must end that, or what the change put
+// there leaks (the sanitizer build reports it).
+TEST(JsonValueTest, ChangedReadContainersFreeWhatTheyNowHold) {
+    const std::string longText = "a string too long to live inside the value";
+    const std::string quoted = "\"" + longText + "\"";
+    struct Case {
+        const char* text;
+        std::function<void(JsonValue&)> change;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"[1, 2]", [&](JsonValue& v) { v[1] = longText.c_str(); }, "[1," + quoted + "]"},
+        {"[1, 2]", [&](JsonValue& v) { v.front() = longText.c_str(); }, "[" + quoted + ",2]"},
+        {"[1, 2]", [&](JsonValue& v) { v.back().setNull(), v.back()["k"] = 3; }, "[1,{\"k\":3}]"},
+        {"[1, 2]", [&](JsonValue& v) { v.push_back(longText.c_str()); }, "[1,2," + quoted + "]"},
+        {"[1]", [&](JsonValue& v) { v.resize(3, longText.c_str()); }, "[1," + quoted + "," + quoted + "]"},
+        {"[[1, 2]]", [&](JsonValue& v) { v[0][0] = longText.c_str(); }, "[[" + quoted + ",2]]"},
+        {"[1, 2]",
+         [&](JsonValue& v) {
+             JsonValue& e = v[0];
+             e = JsonValue(longText);
+         },
+         "[" + quoted + ",2]"},
+        {"{\"a\": 1}", [&](JsonValue& v) { v["a"] = longText.c_str(); }, "{\"a\":" + quoted + "}"},
+        {"{\"a\": 1}",
+         [&](JsonValue& v) {
+             v["a"];
+             v[longText]["b"] = 2;
+         },
+         "{\"a\":1,\"" + longText + "\":{\"b\":2}}"},
+        {"{\"a\": 1}", [&](JsonValue& v) { v.beginObject()->second = longText.c_str(); },
+         "{\"a\":" + quoted + "}"},
+        {"{\"b\": {\"c\": [1]}}", [&](JsonValue& v) { v["b"]["c"].push_back(longText.c_str()); },
+         "{\"b\":{\"c\":[1," + quoted + "]}}"},
+    };
+    for (const Case& c : cases) {
+        JsonValue v;
+        v.parse(c.text, qel::throwOnError);
+        c.change(v);
+        EXPECT_EQ(v.toString(true), c.expected) << c.text;
+        // Moved on before being freed: the mark travels with the container.
+        JsonValue moved(std::move(v));
+        JsonValue copy(moved);
+        EXPECT_EQ(copy, moved) << c.text;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "json/jsonfastreader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -55,22 +56,28 @@ bool readHex4(const unsigned char* p, unsigned& unit) {
     return true;
 }
 
-void appendUtf8(std::string& out, unsigned codePoint) {
+// Writes the code point's UTF-8 bytes (at most 4); returns how many.
+size_t writeUtf8(char* out, unsigned codePoint) {
     if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+        out[0] = static_cast<char>(codePoint);
+        return 1;
     }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
 }
 
 // Bytes a string holds as they are: no quote, no backslash, nothing below 0x20.
@@ -134,7 +141,7 @@ public:
                     return false;
                 }
                 bool object = c == '{';
-                frames_.push_back(Frame{values_.size(), keys_.size(), object});
+                frames_.push_back(Frame{values_.size(), keyCount_, object});
                 ++p_;
                 if (!skipBlanks()) {
                     return false;
@@ -222,15 +229,17 @@ private:
         size_t n = values_.size() - f.valueStart;
         JsonValue* target = frames_.empty() ? &root_ : nullptr;
         if (f.object) {
-            JsonObjectData* o =
-                JsonValueAccess::buildObject(keys_.data() + f.keyStart, values_.at(f.valueStart), n, &slabs_);
-            values_.truncate(f.valueStart);
-            keys_.resize(f.keyStart);
-            JsonValueAccess::setObject(target ? *target : values_.push(), o);
-        } else {
-            JsonArrayData* a = JsonValueAccess::buildArray(values_.at(f.valueStart), n, &slabs_);
+            bool flat;
+            JsonObjectData* o = JsonValueAccess::buildObject(keys_.data() + f.keyStart,
+                                                             values_.at(f.valueStart), n, &slabs_, flat);
             values_.forget(f.valueStart);
-            JsonValueAccess::setArray(target ? *target : values_.push(), a);
+            keyCount_ = f.keyStart;
+            JsonValueAccess::setObject(target ? *target : values_.push(), o, flat);
+        } else {
+            bool flat;
+            JsonArrayData* a = JsonValueAccess::buildArray(values_.at(f.valueStart), n, &slabs_, flat);
+            values_.forget(f.valueStart);
+            JsonValueAccess::setArray(target ? *target : values_.push(), a, flat);
         }
         return target == nullptr;
     }
@@ -244,7 +253,11 @@ private:
                 if (!readString(text, length)) {
                     return false;
                 }
-                JsonValueAccess::setString(v, text, length, &slabs_);
+                if (JsonValueAccess::isShortString(length) && text != scratch_.data() && end_ - p >= 16) {
+                    JsonValueAccess::setShortStringFrom16(v, text, length);
+                } else {
+                    JsonValueAccess::setString(v, text, length, &slabs_);
+                }
                 return true;
             }
             case 't':
@@ -282,27 +295,38 @@ private:
         if (negative) {
             ++p;
         }
-        const unsigned char* integer = p;
+        // The significant digits are added up as they are read: those of
+        // the integer part unless it is 0, then those of the fraction after
+        // its leading zeros. Past 19 of them only their count goes on.
+        uint64_t mantissa = 0;
+        size_t significant = 0;
         bool zero = *p == '0';
         if (zero) {
             ++p;
         } else if (isDigit(*p)) {
-            p = skipDigits(p);
+            p = addDigits(p, mantissa, significant);
         } else {
             return false;
         }
-        const unsigned char* integerEnd = p;
         const unsigned char* fraction = p;
-        const unsigned char* fractionEnd = p;
         bool commentMayFollow = true;
         bool point = *p == '.';
         if (point) {
             fraction = ++p;
-            p = skipDigits(p);
-            fractionEnd = p;
+            if (zero) {
+                while (*p == '0') {
+                    ++p;
+                }
+            }
+            p = addDigits(p, mantissa, significant);
             commentMayFollow = p != fraction;
         }
+        size_t fractionDigits = point ? static_cast<size_t>(p - fraction) : 0;
+        // An exponent this large needs the full conversion anyway; stopping
+        // there keeps the sum below from overflowing.
+        const int kExponentLimit = 100000;
         int exponent = 0;
+        bool exponentCut = false;
         if ((*p == 'e' || *p == 'E') && (point || !zero)) {
             ++p;
             bool negativeExponent = *p == '-';
@@ -313,8 +337,10 @@ private:
                 return false;
             }
             do {
-                if (exponent < 100000) {
+                if (exponent < kExponentLimit) {
                     exponent = exponent * 10 + (*p - '0');
+                } else {
+                    exponentCut = true;
                 }
                 ++p;
             } while (isDigit(*p));
@@ -328,20 +354,9 @@ private:
         }
         p_ = p;
 
-        // The significant digits: those of the integer part unless it is 0,
-        // then those of the fraction after its leading zeros.
-        exponent -= static_cast<int>(fractionEnd - fraction);
-        if (zero) {
-            integerEnd = integer;
-            while (fraction < fractionEnd && *fraction == '0') {
-                ++fraction;
-            }
-        }
         double x;
-        size_t significant = static_cast<size_t>((integerEnd - integer) + (fractionEnd - fraction));
-        if (significant <= 19) {
-            uint64_t mantissa = accumulate(0, integer, integerEnd);
-            mantissa = accumulate(mantissa, fraction, fractionEnd);
+        if (significant <= 19 && !exponentCut && fractionDigits <= kExponentLimit) {
+            exponent -= static_cast<int>(fractionDigits);
             if (exactDecimal(mantissa, exponent, negative, x) ||
                 extendedDecimal(mantissa, exponent, negative, x)) {
                 JsonValueAccess::setNumber(v, x);
@@ -353,42 +368,48 @@ private:
         return true;
     }
 
-    const unsigned char* skipDigits(const unsigned char* p) const {
-        while (end_ - p >= 8 && eightDigits(p)) {
-            p += 8;
+    // Reads the digits at p on to `mantissa` while `count` (the digits read
+    // so far) stays within 19, eight at a time where the text allows.
+    const unsigned char* addDigits(const unsigned char* p, uint64_t& mantissa, size_t& count) const {
+        static const uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+        while (end_ - p >= 8) {
+            uint64_t v;
+            std::memcpy(&v, p, sizeof v);
+            // Digits become 0 to 9; a byte of anything else gets its top bit
+            // set here, and a carry out of it only touches the bytes after
+            // it, which are not looked at.
+            uint64_t x = v ^ 0x3030303030303030ull;
+            uint64_t other = (x | (x + 0x7676767676767676ull)) & 0x8080808080808080ull;
+            unsigned n = other ? static_cast<unsigned>(__builtin_ctzll(other)) / 8 : 8;
+            if (n == 0) {
+                return p;
+            }
+            if (count + n <= 19) {
+                // The digits to the top bytes, zeros before them.
+                x <<= 8 * (8 - n);
+                x = (x & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
+                x = (x & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
+                x = (x & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
+                mantissa = mantissa * kPowers[n] + x;
+            }
+            count += n;
+            p += n;
+            if (n < 8) {
+                return p;
+            }
         }
-        while (isDigit(*p)) {
-            ++p;
+        for (; isDigit(*p); ++p) {
+            if (count < 19) {
+                mantissa = mantissa * 10 + (*p - '0');
+            }
+            ++count;
         }
         return p;
     }
 
-    static bool eightDigits(const unsigned char* p) {
-        uint64_t v;
-        std::memcpy(&v, p, sizeof v);
-        return ((v & 0xF0F0F0F0F0F0F0F0ull) | (((v + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
-               0x3333333333333333ull;
-    }
-
-    // mantissa followed by the digits [p, end), at most 19 in all.
-    static uint64_t accumulate(uint64_t mantissa, const unsigned char* p, const unsigned char* end) {
-        while (end - p >= 8) {
-            uint64_t v;
-            std::memcpy(&v, p, sizeof v);
-            v = (v & 0x0F0F0F0F0F0F0F0Full) * 2561 >> 8;
-            v = (v & 0x00FF00FF00FF00FFull) * 6553601 >> 16;
-            v = (v & 0x0000FFFF0000FFFFull) * 42949672960001ull >> 32;
-            mantissa = mantissa * 100000000 + v;
-            p += 8;
-        }
-        for (; p < end; ++p) {
-            mantissa = mantissa * 10 + (*p - '0');
-        }
-        return mantissa;
-    }
-
     // A string at p_ (its opening quote); the text is in the input when it
-    // has no escapes, else in scratch_, cut at a decoded zero byte.
+    // has no escapes, else at the start of scratch_, cut at a decoded zero
+    // byte.
     bool readString(const char*& text, size_t& length) {
         const unsigned char* s = ++p_;
         p_ += plainRun(p_, end_);
@@ -398,12 +419,17 @@ private:
             ++p_;
             return true;
         }
-        scratch_.assign(reinterpret_cast<const char*>(s), reinterpret_cast<const char*>(p_));
+        size_t n = static_cast<size_t>(p_ - s);
+        char* out = scratchRoom(0, n);
+        std::memcpy(out, s, n);
         bool zero = false;
         for (;;) {
-            size_t n = plainRun(p_, end_);
-            scratch_.append(reinterpret_cast<const char*>(p_), n);
-            p_ += n;
+            size_t run = plainRun(p_, end_);
+            // Room for the run and the longest decoded escape after it.
+            out = scratchRoom(n, run + 4);
+            std::memcpy(out + n, p_, run);
+            n += run;
+            p_ += run;
             if (*p_ == '"') {
                 ++p_;
                 break;
@@ -417,22 +443,22 @@ private:
                 case '"':
                 case '\\':
                 case '/':
-                    scratch_ += static_cast<char>(c);
+                    out[n++] = static_cast<char>(c);
                     break;
                 case 'b':
-                    scratch_ += '\b';
+                    out[n++] = '\b';
                     break;
                 case 'f':
-                    scratch_ += '\f';
+                    out[n++] = '\f';
                     break;
                 case 'n':
-                    scratch_ += '\n';
+                    out[n++] = '\n';
                     break;
                 case 'r':
-                    scratch_ += '\r';
+                    out[n++] = '\r';
                     break;
                 case 't':
-                    scratch_ += '\t';
+                    out[n++] = '\t';
                     break;
                 case 'u': {
                     unsigned unit;
@@ -447,12 +473,12 @@ private:
                             return false;
                         }
                         p_ += 6;
-                        appendUtf8(scratch_, 0x10000 + ((unit & 0x3FF) << 10) + (low & 0x3FF));
+                        n += writeUtf8(out + n, 0x10000 + ((unit & 0x3FF) << 10) + (low & 0x3FF));
                     } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
                         return false;
                     } else {
                         zero = zero || unit == 0;
-                        appendUtf8(scratch_, unit);
+                        n += writeUtf8(out + n, unit);
                     }
                     break;
                 }
@@ -461,8 +487,17 @@ private:
             }
         }
         text = scratch_.data();
-        length = zero ? scratch_.find('\0') : scratch_.size();
+        length = zero ? static_cast<size_t>(static_cast<const char*>(std::memchr(text, 0, n)) - text) : n;
         return true;
+    }
+
+    // The scratch buffer with room for `more` bytes after the first `used`;
+    // it only grows, so one buffer serves the whole document.
+    char* scratchRoom(size_t used, size_t more) {
+        if (scratch_.size() - used < more) {
+            scratch_.resize(std::max(used + more, 2 * scratch_.size()));
+        }
+        return &scratch_[0];
     }
 
     bool readKey() {
@@ -478,7 +513,14 @@ private:
             decodedKeys_.emplace_back(text, length);
             text = decodedKeys_.back().data();
         }
-        keys_.push_back(JsonKeyRef{text, length});
+        // Filled field by field: a key built whole and copied in stalls on
+        // the partial stores.
+        if (keyCount_ == keys_.size()) {
+            keys_.resize(keys_.empty() ? 64 : 2 * keys_.size());
+        }
+        keys_[keyCount_].data = text;
+        keys_[keyCount_].size = length;
+        ++keyCount_;
         return true;
     }
 
@@ -488,7 +530,9 @@ private:
     JsonSlabAllocator slabs_;
     JsonValue root_;
     JsonValueStack values_;
+    // The keys of the open objects' members: the first keyCount_.
     std::vector<JsonKeyRef> keys_;
+    size_t keyCount_ = 0;
     std::vector<Frame> frames_;
     std::string scratch_;
     // Keys that needed decoding; a deque keeps each one in place.

@@ -81,7 +81,8 @@ int JsonDeserializator::jsonParserCallback(void* context, int event, const JsonT
             }
             size_t start = c.frames.back().valueStart;
             size_t n = c.values.size() - start;
-            detail::JsonArrayData* a = JsonValueAccess::buildArray(c.values.at(start), n);
+            bool flat;
+            detail::JsonArrayData* a = JsonValueAccess::buildArray(c.values.at(start), n, nullptr, flat);
             c.values.forget(start);
             c.frames.pop_back();
             JsonValue* target = c.place();
@@ -89,7 +90,7 @@ int JsonDeserializator::jsonParserCallback(void* context, int event, const JsonT
                 detail::JsonArrayData::release(a);
                 return 0;
             }
-            JsonValueAccess::setArray(*target, a);
+            JsonValueAccess::setArray(*target, a, flat);
             return 1;
         }
         case eObjectEnd: {
@@ -105,8 +106,9 @@ int JsonDeserializator::jsonParserCallback(void* context, int event, const JsonT
             for (size_t i = 0; i < n; ++i) {
                 keys[i] = detail::JsonKeyRef{c.keys[f.keyStart + i].data(), c.keys[f.keyStart + i].size()};
             }
+            bool flat;
             detail::JsonObjectData* o =
-                JsonValueAccess::buildObject(keys.data(), c.values.at(f.valueStart), n);
+                JsonValueAccess::buildObject(keys.data(), c.values.at(f.valueStart), n, nullptr, flat);
             c.values.truncate(f.valueStart);
             c.keyCount = f.keyStart;
             c.frames.pop_back();
@@ -115,7 +117,7 @@ int JsonDeserializator::jsonParserCallback(void* context, int event, const JsonT
                 detail::JsonObjectData::release(o);
                 return 0;
             }
-            JsonValueAccess::setObject(*target, o);
+            JsonValueAccess::setObject(*target, o, flat);
             return 1;
         }
         case eKey: {

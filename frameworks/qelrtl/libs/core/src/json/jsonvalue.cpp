@@ -1,9 +1,11 @@
 #include "json/jsonvalue.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <tuple>
@@ -58,6 +60,9 @@ void freeLongString(LongString* ls) noexcept {
     detail::releaseBlock(ls, ls->slab);
 }
 
+// Strings up to this length live inside the std::string itself.
+const size_t kInPlaceKeyCapacity = std::string().capacity();
+
 void* pointerOf(const unsigned char* raw) {
     void* p;
     std::memcpy(&p, raw, sizeof p);
@@ -97,7 +102,7 @@ public:
                     releaseContent(m.second);
                 });
                 o->store.releaseSegments();
-                delete[] o->order;
+                ::operator delete(o->order);
                 releaseBlock(o, o->slab);
             }
         }
@@ -109,11 +114,24 @@ public:
         unsigned char tag = JsonValueAccess::tag(v);
         if (tag == JsonValue::eString) {
             LongString* ls = reinterpret_cast<LongString*>(const_cast<char*>(JsonValueAccess::string(v))) - 1;
-            releaseBlock(ls, ls->slab);
+            detail::JsonSlab* slab = JsonValueAccess::blockSlab(v);
+            releaseBlock(ls, slab ? slab : ls->slab);
         } else if (tag == JsonValue::eArray) {
-            add(tag, JsonValueAccess::array(v));
+            JsonArrayData* a = JsonValueAccess::array(v);
+            if (JsonValueAccess::isFlat(v)) {
+                detail::JsonSlab* slab = JsonValueAccess::blockSlab(v);
+                releaseBlock(a, slab ? slab : a->slab);
+            } else {
+                add(tag, a);
+            }
         } else if (tag == JsonValue::eObject) {
-            add(tag, JsonValueAccess::object(v));
+            JsonObjectData* o = JsonValueAccess::object(v);
+            if (JsonValueAccess::isFlat(v)) {
+                detail::JsonSlab* slab = JsonValueAccess::blockSlab(v);
+                releaseBlock(o, slab ? slab : o->slab);
+            } else {
+                add(tag, o);
+            }
         }
     }
 
@@ -134,7 +152,7 @@ private:
 
     void flushSlab() noexcept {
         if (slab_ && slab_->blocks.fetch_sub(slabBlocks_, std::memory_order_acq_rel) == slabBlocks_) {
-            ::operator delete(slab_);
+            detail::freeSlab(slab_);
         }
         slab_ = nullptr;
         slabBlocks_ = 0;
@@ -152,12 +170,6 @@ private:
 
 namespace detail {
 
-void releaseSlabBlock(JsonSlab* slab) noexcept {
-    if (slab->blocks.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        ::operator delete(slab);
-    }
-}
-
 namespace {
 // The allocator's own share of a slab's count: large enough that the blocks
 // released while the slab is still being filled never bring it to zero.
@@ -165,7 +177,54 @@ const size_t kAllocatorShare = size_t(1) << 62;
 const size_t kSlabHeader = 16;
 const size_t kMinSlab = 1024;
 const size_t kMaxSlab = 256 * 1024;
+static_assert(sizeof(JsonSlab) <= kSlabHeader, "slab header");
+
+// Freed full-size chunks kept for the next documents. Without them the heap
+// gives the pages of a large document back when it is freed and maps, faults
+// in and zeroes them again for the next one, which costs about as much as
+// reading it. At most kCachedSlabs chunks (16 MiB) stay with the process.
+class SlabCache {
+public:
+    static SlabCache& instance() {
+        // Never destroyed: documents in static storage may be freed after it.
+        static SlabCache* cache = new SlabCache;
+        return *cache;
+    }
+
+    void* take() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return count_ ? chunks_[--count_] : nullptr;
+    }
+
+    bool keep(void* chunk) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (count_ == kCachedSlabs) {
+            return false;
+        }
+        chunks_[count_++] = chunk;
+        return true;
+    }
+
+private:
+    static const size_t kCachedSlabs = 64;
+    std::mutex mutex_;
+    void* chunks_[kCachedSlabs];
+    size_t count_ = 0;
+};
 }  // namespace
+
+void freeSlab(JsonSlab* slab) noexcept {
+    if (slab->bytes == kMaxSlab && SlabCache::instance().keep(slab)) {
+        return;
+    }
+    ::operator delete(slab);
+}
+
+void releaseSlabBlock(JsonSlab* slab) noexcept {
+    if (slab->blocks.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        freeSlab(slab);
+    }
+}
 
 JsonSlabAllocator::JsonSlabAllocator(size_t expected)
     : nextSize_(expected < kMinSlab ? kMinSlab : (expected > kMaxSlab ? kMaxSlab : expected)) {}
@@ -178,42 +237,32 @@ void JsonSlabAllocator::drop() noexcept {
     if (slab_) {
         size_t share = kAllocatorShare - handedOut_;
         if (slab_->blocks.fetch_sub(share, std::memory_order_acq_rel) == share) {
-            ::operator delete(slab_);
+            freeSlab(slab_);
         }
         slab_ = nullptr;
     }
 }
 
-void* JsonSlabAllocator::allocate(size_t size, JsonSlab*& slab) {
-    size = (size + 15) & ~size_t(15);
+void* JsonSlabAllocator::allocateSlow(size_t size, JsonSlab*& slab) {
     if (size > kMaxSlab / 8) {
         slab = nullptr;
         return ::operator new(size);
     }
-    if (static_cast<size_t>(end_ - next_) < size) {
-        size_t bytes = nextSize_ < size + kSlabHeader ? size + kSlabHeader : nextSize_;
-        char* memory = static_cast<char*>(::operator new(bytes));
-        drop();
-        slab_ = new (memory) JsonSlab;
-        slab_->blocks.store(kAllocatorShare, std::memory_order_relaxed);
-        handedOut_ = 0;
-        next_ = memory + kSlabHeader;
-        end_ = memory + bytes;
-        nextSize_ = nextSize_ * 2 > kMaxSlab ? kMaxSlab : nextSize_ * 2;
+    size_t bytes = nextSize_ < size + kSlabHeader ? size + kSlabHeader : nextSize_;
+    char* memory = static_cast<char*>(bytes == kMaxSlab ? SlabCache::instance().take() : nullptr);
+    if (!memory) {
+        memory = static_cast<char*>(::operator new(bytes));
     }
-    void* block = next_;
-    next_ += size;
-    ++handedOut_;
+    drop();
+    slab_ = new (memory) JsonSlab;
+    slab_->blocks.store(kAllocatorShare, std::memory_order_relaxed);
+    slab_->bytes = bytes;
+    handedOut_ = 1;
+    next_ = memory + kSlabHeader + size;
+    end_ = memory + bytes;
+    nextSize_ = nextSize_ * 2 > kMaxSlab ? kMaxSlab : nextSize_ * 2;
     slab = slab_;
-    return block;
-}
-
-void* allocateBlock(size_t size, JsonSlabAllocator* allocator, JsonSlab*& slab) {
-    if (allocator) {
-        return allocator->allocate(size, slab);
-    }
-    slab = nullptr;
-    return ::operator new(size);
+    return memory + kSlabHeader;
 }
 
 void releaseBlock(void* block, JsonSlab* slab) noexcept {
@@ -226,11 +275,15 @@ void releaseBlock(void* block, JsonSlab* slab) noexcept {
 
 JsonArrayData* JsonArrayData::create(size_t cap0, JsonSlabAllocator* allocator) {
     JsonSlab* slab;
+    static_assert(offsetof(JsonArrayData, store) + sizeof(SegmentedStore<JsonValue>) == sizeof(JsonArrayData),
+                  "the first slots follow the store");
+    if (cap0 > detail::SegmentedStore<JsonValue>::kMaxSize) {
+        throw std::length_error("JSON container too large");
+    }
     void* p = allocateBlock(sizeof(JsonArrayData) + cap0 * sizeof(JsonValue), allocator, slab);
     JsonArrayData* a = new (p) JsonArrayData;
     a->slab = slab;
-    a->store.cap0 = cap0;
-    a->store.first = reinterpret_cast<JsonValue*>(a + 1);
+    a->store.cap0 = static_cast<uint32_t>(cap0);
     return a;
 }
 
@@ -242,11 +295,15 @@ void JsonArrayData::release(JsonArrayData* a) {
 
 JsonObjectData* JsonObjectData::create(size_t cap0, JsonSlabAllocator* allocator) {
     JsonSlab* slab;
+    static_assert(offsetof(JsonObjectData, store) + sizeof(SegmentedStore<Member>) == sizeof(JsonObjectData),
+                  "the first slots follow the store");
+    if (cap0 > detail::SegmentedStore<Member>::kMaxSize) {
+        throw std::length_error("JSON container too large");
+    }
     void* p = allocateBlock(sizeof(JsonObjectData) + cap0 * sizeof(Member), allocator, slab);
     JsonObjectData* o = new (p) JsonObjectData;
     o->slab = slab;
-    o->store.cap0 = cap0;
-    o->store.first = reinterpret_cast<Member*>(o + 1);
+    o->store.cap0 = static_cast<uint32_t>(cap0);
     return o;
 }
 
@@ -293,57 +350,59 @@ size_t JsonObjectData::find(const char* key, size_t keyLength, bool& found) cons
 Member& JsonObjectData::insert(size_t pos, const char* key, size_t keyLength) {
     store.reserveOne();
     size_t n = store.size;
-    if ((order != nullptr || pos != n) && (order == nullptr || n == orderCapacity)) {
+    if ((order != nullptr || pos != n) && (order == nullptr || n == order->capacity)) {
         size_t capacity = std::max<size_t>(16, 2 * (n + 1));
-        Member** grown = new Member*[capacity];
+        Order* grown =
+            static_cast<Order*>(::operator new(offsetof(Order, members) + capacity * sizeof(Member*)));
+        grown->capacity = capacity;
         for (size_t i = 0; i < n; ++i) {
-            grown[i] = order ? order[i] : store.slot(i);
+            grown->members[i] = order ? order->members[i] : store.slot(i);
         }
-        delete[] order;
+        ::operator delete(order);
         order = grown;
-        orderCapacity = capacity;
     }
     Member* m = new (store.slot(n))
         Member(std::piecewise_construct, std::forward_as_tuple(key, keyLength), std::forward_as_tuple());
     ++store.size;
     if (order) {
-        std::memmove(order + pos + 1, order + pos, (n - pos) * sizeof(Member*));
-        order[pos] = m;
+        std::memmove(order->members + pos + 1, order->members + pos, (n - pos) * sizeof(Member*));
+        order->members[pos] = m;
     }
     return *m;
-}
-
-void JsonValueAccess::setNumber(JsonValue& v, double n) {
-    std::memcpy(v.raw_, &n, sizeof n);
-    v.raw_[JsonValue::kTagByte] = JsonValue::kNumber;
-}
-
-void JsonValueAccess::setBoolean(JsonValue& v, bool b) {
-    v.raw_[0] = b ? 1 : 0;
-    v.raw_[JsonValue::kTagByte] = JsonValue::kBoolean;
 }
 
 void JsonValueAccess::setString(JsonValue& v, const char* s, size_t length, JsonSlabAllocator* allocator) {
     v.setStringBytes(s, length, allocator);
 }
 
-void JsonValueAccess::setArray(JsonValue& v, JsonArrayData* a) {
-    v.setPointer(a, JsonValue::kArray);
+void JsonValueAccess::setArray(JsonValue& v, JsonArrayData* a, bool flat) {
+    v.setPointer(a, JsonValue::kArray, flat);
+    if (flat && a->slab) {
+        setBlockSlab(v, a->slab);
+    }
 }
 
-void JsonValueAccess::setObject(JsonValue& v, JsonObjectData* o) {
-    v.setPointer(o, JsonValue::kObject);
+void JsonValueAccess::setObject(JsonValue& v, JsonObjectData* o, bool flat) {
+    v.setPointer(o, JsonValue::kObject, flat);
+    if (flat && o->slab) {
+        setBlockSlab(v, o->slab);
+    }
 }
 
-JsonArrayData* JsonValueAccess::buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator) {
+JsonArrayData* JsonValueAccess::buildArray(JsonValue* values, size_t n, JsonSlabAllocator* allocator,
+                                           bool& flat) {
     JsonArrayData* a = JsonArrayData::create(n, allocator);
-    relocate(a->store.first, values, n);
-    a->store.size = n;
+    flat = true;
+    for (size_t i = 0; i < n; ++i) {
+        flat = flat && ownsNothing(values[i]);
+    }
+    relocate(a->store.first(), values, n);
+    a->store.size = static_cast<uint32_t>(n);
     return a;
 }
 
 JsonObjectData* JsonValueAccess::buildObject(const JsonKeyRef* keys, JsonValue* values, size_t n,
-                                             JsonSlabAllocator* allocator) {
+                                             JsonSlabAllocator* allocator, bool& flat) {
     auto less = [keys](size_t a, size_t b) {
         return compareKeys(keys[a].data, keys[a].size, keys[b].data, keys[b].size) < 0;
     };
@@ -351,26 +410,47 @@ JsonObjectData* JsonValueAccess::buildObject(const JsonKeyRef* keys, JsonValue* 
     for (size_t i = 1; i < n && ordered; ++i) {
         ordered = less(i - 1, i);
     }
-    std::vector<size_t> take;
+    // The positions of the members to take, in key order.
+    const size_t kSmall = 16;
+    size_t smallIndex[kSmall];
+    std::vector<size_t> largeIndex;
+    size_t* take = nullptr;
+    size_t count = n;
     if (!ordered) {
-        std::vector<size_t> index(n);
-        std::iota(index.begin(), index.end(), size_t(0));
-        std::stable_sort(index.begin(), index.end(), less);
+        if (n <= kSmall) {
+            // Small objects are the common case: sorted in place, by
+            // insertion, which keeps equal keys in the order read.
+            take = smallIndex;
+            for (size_t i = 0; i < n; ++i) {
+                size_t j = i;
+                for (; j > 0 && less(i, take[j - 1]); --j) {
+                    take[j] = take[j - 1];
+                }
+                take[j] = i;
+            }
+        } else {
+            largeIndex.resize(n);
+            take = largeIndex.data();
+            std::iota(take, take + n, size_t(0));
+            std::stable_sort(take, take + n, less);
+        }
         // Of a run of equal keys the last one read wins.
+        count = 0;
         for (size_t i = 0; i < n; ++i) {
-            if (i + 1 == n || less(index[i], index[i + 1])) {
-                take.push_back(index[i]);
+            if (i + 1 == n || less(take[i], take[i + 1])) {
+                take[count++] = take[i];
             }
         }
     }
-    size_t count = ordered ? n : take.size();
     JsonObjectData* o = JsonObjectData::create(count, allocator);
+    flat = true;
     try {
         for (size_t i = 0; i < count; ++i) {
             size_t k = ordered ? i : take[i];
-            Member* m = new (o->store.first + i)
+            Member* m = new (o->store.first() + i)
                 Member(std::piecewise_construct, std::forward_as_tuple(keys[k].data, keys[k].size),
                        std::forward_as_tuple());
+            flat = flat && ownsNothing(values[k]) && m->first.capacity() <= kInPlaceKeyCapacity;
             relocate(&m->second, values + k, 1);
             values[k].setRawNull();
             ++o->store.size;
@@ -378,6 +458,13 @@ JsonObjectData* JsonValueAccess::buildObject(const JsonKeyRef* keys, JsonValue* 
     } catch (...) {
         JsonObjectData::release(o);
         throw;
+    }
+    if (count != n) {
+        // Values of keys read again later.
+        for (size_t i = 0; i < n; ++i) {
+            values[i].destroy();
+            values[i].setRawNull();
+        }
     }
     return o;
 }
@@ -400,8 +487,10 @@ size_t JsonValue::rawStringLength() const {
     return static_cast<LongString*>(pointerOf(raw_))->length;
 }
 
-void JsonValue::setPointer(const void* p, Tag t) {
+void JsonValue::setPointer(const void* p, Tag t, bool flat) {
     std::memcpy(raw_, &p, sizeof p);
+    std::memset(raw_ + sizeof p, 0, kTagByte - sizeof p);
+    raw_[kFlatByte] = flat ? 1 : 0;
     raw_[kTagByte] = t;
 }
 
@@ -415,7 +504,11 @@ void JsonValue::setStringBytes(const char* s, size_t length, detail::JsonSlabAll
         raw_[kShortSpareByte] = static_cast<unsigned char>(kMaxShortString - length);
         raw_[kTagByte] = kShortString;
     } else {
-        setPointer(newLongString(s, length, allocator), kLongString);
+        LongString* ls = newLongString(s, length, allocator);
+        setPointer(ls, kLongString);
+        if (ls->slab) {
+            JsonValueAccess::setBlockSlab(*this, ls->slab);
+        }
     }
 }
 
@@ -427,7 +520,7 @@ void JsonValue::destroy() noexcept {
         case kArray:
         case kObject: {
             TreeReleaser r;
-            r.add(tag(), pointerOf(raw_));
+            r.releaseContent(*this);
             r.run();
             break;
         }
@@ -458,7 +551,7 @@ void JsonValue::assignDirect(const JsonValue& source) {
             JsonArrayData* a = JsonArrayData::create(from->store.size);
             try {
                 from->store.forEach(0, from->store.size, [a](const JsonValue& v) {
-                    JsonValue* slot = new (a->store.first + a->store.size) JsonValue;
+                    JsonValue* slot = new (a->store.first() + a->store.size) JsonValue;
                     slot->assignDirect(v);
                     ++a->store.size;
                 });
@@ -475,7 +568,7 @@ void JsonValue::assignDirect(const JsonValue& source) {
             try {
                 for (size_t i = 0; i < from->store.size; ++i) {
                     const Member& m = from->member(i);
-                    Member* copy = new (o->store.first + i) Member(
+                    Member* copy = new (o->store.first() + i) Member(
                         std::piecewise_construct, std::forward_as_tuple(m.first), std::forward_as_tuple());
                     ++o->store.size;
                     copy->second.assignDirect(m.second);
@@ -701,7 +794,7 @@ size_t JsonValue::size() const {
 
 JsonValue& JsonValue::front() {
     QEL_JSON_REQUIRE_TEXT(isArray() && arrayData()->store.size != 0, "isArray() && !p->vu.a->empty()");
-    return *arrayData()->store.slot(0);
+    return *changingArray()->store.slot(0);
 }
 
 const JsonValue& JsonValue::front() const {
@@ -711,7 +804,7 @@ const JsonValue& JsonValue::front() const {
 
 JsonValue& JsonValue::back() {
     QEL_JSON_REQUIRE_TEXT(isArray() && arrayData()->store.size != 0, "isArray() && !p->vu.a->empty()");
-    return *arrayData()->store.slot(arrayData()->store.size - 1);
+    return *changingArray()->store.slot(arrayData()->store.size - 1);
 }
 
 const JsonValue& JsonValue::back() const {
@@ -743,7 +836,7 @@ JsonValue& JsonValue::operator[](const char* key) {
     }
     QEL_REQUIRE(isObject());
     QEL_REQUIRE(key != NULL);
-    JsonObjectData* o = objectData();
+    JsonObjectData* o = changingObject();
     size_t length = std::strlen(key);
     bool found;
     size_t pos = o->find(key, length, found);
@@ -763,7 +856,7 @@ JsonValue& JsonValue::operator[](size_t index) {
     if (index >= arrayData()->store.size) {
         resize(index + 1);
     }
-    return *arrayData()->store.slot(index);
+    return *changingArray()->store.slot(index);
 }
 
 JsonValue& JsonValue::element(bool negative, size_t index) {
@@ -798,7 +891,7 @@ void JsonValue::push_back(JsonValue&& v) {
         setArray();
     }
     QEL_REQUIRE(isArray());
-    detail::SegmentedStore<JsonValue>& store = arrayData()->store;
+    detail::SegmentedStore<JsonValue>& store = changingArray()->store;
     store.reserveOne();
     new (store.slot(store.size)) JsonValue(std::move(v));
     ++store.size;
@@ -827,7 +920,7 @@ void JsonValue::resize(size_t length, const JsonValue& fill) {
         setArray();
     }
     QEL_JSON_REQUIRE_TEXT(isArray(), "vt == eArray");
-    detail::SegmentedStore<JsonValue>& store = arrayData()->store;
+    detail::SegmentedStore<JsonValue>& store = changingArray()->store;
     while (store.size > length) {
         store.slot(--store.size)->~JsonValue();
     }
@@ -850,12 +943,12 @@ const Member& JsonValue::ConstObjectIterator::operator*() const {
 
 JsonValue::ObjectIterator JsonValue::beginObject() {
     QEL_REQUIRE(isObject());
-    return ObjectIterator(objectData(), 0);
+    return ObjectIterator(changingObject(), 0);
 }
 
 JsonValue::ObjectIterator JsonValue::endObject() {
     QEL_REQUIRE(isObject());
-    return ObjectIterator(objectData(), objectData()->store.size);
+    return ObjectIterator(changingObject(), objectData()->store.size);
 }
 
 JsonValue::ConstObjectIterator JsonValue::beginObject() const {

@@ -236,6 +236,7 @@ private:
     static const size_t kMaxShortString = 14;
     static const size_t kTagByte = 15;
     static const size_t kShortSpareByte = 14;
+    static const size_t kFlatByte = 8;
 
     unsigned char tag() const { return raw_[kTagByte]; }
     void setRawNull() {
@@ -262,7 +263,20 @@ private:
         std::memcpy(&p, raw_, sizeof p);
         return p;
     }
-    void setPointer(const void* p, Tag t);
+    void setPointer(const void* p, Tag t, bool flat = false);
+    // A container none of whose slots owns anything outside the container's
+    // block (no container, no long string, no long key), so that freeing it
+    // needs no walk over them. Set when one is built from read values; every
+    // access that may change a slot clears it.
+    bool isFlatContainer() const { return raw_[kFlatByte] != 0; }
+    detail::JsonArrayData* changingArray() {
+        raw_[kFlatByte] = 0;
+        return arrayData();
+    }
+    detail::JsonObjectData* changingObject() {
+        raw_[kFlatByte] = 0;
+        return objectData();
+    }
     void setStringBytes(const char* s, size_t length, detail::JsonSlabAllocator* allocator = nullptr);
     void destroy() noexcept;
     void assignDirect(const JsonValue& source);
@@ -280,7 +294,9 @@ private:
 
     // Bytes 0-7: number, boolean or pointer; a short string fills bytes 0-13
     // with byte 14 holding 14 minus its length (so it doubles as the
-    // terminator of a 14-byte string); byte 15 is the Tag.
+    // terminator of a 14-byte string); byte 15 is the Tag. For a container
+    // byte 8 is its flat mark; a long string or flat container may hold its
+    // slab in bytes 9-14.
     alignas(8) unsigned char raw_[16];
 };
 
