@@ -3,17 +3,12 @@
 #include <QCoreApplication>
 #include <QIcon>
 
-#include "concatproxymodel.h"
-#include "configurationlistmodel.h"
-#include "cursorsource.h"
 #include "descriptionwidget.h"
 #include "gallery.h"
-#include "groupproxymodel.h"
 #include "groupwidget.h"
 #include "itemscrollwidget.h"
 #include "picturestyle.h"
-#include "recordingservice.h"
-#include "testlistmodel.h"
+#include "selectionmodels.h"
 #include "testrows.h"
 #include "testwidget.h"
 
@@ -30,38 +25,25 @@ TestItem test(const std::string& name, const std::string& group, bool checked,
     return item;
 }
 
-// The list with the models it shows; the models outlive the capture.
+// The list with the models it shows; the models live as long as the list.
 class SelectionList : public ItemScrollWidget {
 public:
     SelectionList()
-        : configurations({makeConfiguration(0, "Halden Vanta X9 (OpenGL 4.6)", "dGPU", true),
-                          makeConfiguration(1, "Corvane Quill 15 integrated graphics", "iGPU", false),
-                          makeConfiguration(2, "Orrin Labs accelerator", "ACC", false, false,
-                                            "Missing_single_context")}),
-          tests({test("gl_nightgrid", "group_high_level", true),
-                 test("gl_nightgrid31", "group_high_level", false),
-                 test("gl_fernwood", "group_high_level", true), test("gl_alu2", "group_low_level", true),
-                 test("gl_driver2", "group_low_level", false),
-                 test("gl_tess", "group_low_level", false, "ApiNotSupported"),
-                 test("gl_fernwood_battery", "group_battery", false, "Missing_battery", true)}) {
-        configurationModel.setService(&service);
-        configurationModel.setCursor(configurations.open());
-        testModel.setService(&service);
-        groupModel.setSourceModel(&testModel);
-        testModel.setCursor(tests.open());
-        model.addSourceModel(&configurationModel);
-        model.addSourceModel(&groupModel);
-        setModel(&model);
+        : models(
+              {makeConfiguration(0, "Halden Vanta X9 (OpenGL 4.6)", "dGPU", true),
+               makeConfiguration(1, "Corvane Quill 15 integrated graphics", "iGPU", false),
+               makeConfiguration(2, "Orrin Labs accelerator", "ACC", false, false, "Missing_single_context")},
+              {test("gl_nightgrid", "group_high_level", true),
+               test("gl_nightgrid31", "group_high_level", false),
+               test("gl_fernwood", "group_high_level", true), test("gl_alu2", "group_low_level", true),
+               test("gl_driver2", "group_low_level", false),
+               test("gl_tess", "group_low_level", false, "ApiNotSupported"),
+               test("gl_fernwood_battery", "group_battery", false, "Missing_battery", true)}) {
+        setModel(&models.model);
     }
 
 private:
-    RecordingService service;
-    CursorSource<Configuration> configurations;
-    CursorSource<TestItem> tests;
-    ConfigurationListModel configurationModel;
-    TestListModel testModel;
-    GroupProxyModel groupModel;
-    ConcatProxyModel model;
+    SelectionModels models;
 };
 
 QIcon testIcon(const QString& testId) {
