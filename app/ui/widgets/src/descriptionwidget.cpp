@@ -1,6 +1,6 @@
 #include "descriptionwidget.h"
 
-#include "picturestyle.h"
+#include "stylesheeturl.h"
 #include "ui_descriptionwidget.h"
 #include "uidictionary.h"
 
@@ -48,8 +48,8 @@ void DescriptionWidget::setDescription(const QString& key, const QStringList& ar
 
 void DescriptionWidget::setPicture(const QString& path) {
     form->testPictureLabel->setStyleSheet(
-        QStringLiteral("QLabel#testPictureLabel { border-image: %1 0 0 0 0 stretch stretch; }")
-            .arg(styleUrl(path)));
+        QStringLiteral("QLabel#testPictureLabel { border-image: url(%1) 0 0 0 0 stretch stretch; }")
+            .arg(styleSheetUrl(path)));
 }
 
 void DescriptionWidget::setPixmap(const QPixmap& pixmap) {
