@@ -1,0 +1,148 @@
+#include "comparewidget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "scoretext.h"
+#include "ui_comparewidget.h"
+#include "uidictionary.h"
+
+namespace {
+int scoreDecimals = 1;
+const QString kNoResult = QStringLiteral("Results_NA");
+}  // namespace
+
+CompareWidget::CompareWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CompareWidget) {
+    ui->setupUi(this);
+    barColor = property("barColor").toString();
+    if (devicePixelRatioF() > 1.0) {
+        ui->openArrowLabel->setStyleSheet(QStringLiteral(
+            "QLabel#openArrowLabel { border-image: url(:/retina_arrow.png) 0 0 0 0 stretch stretch; }"));
+    }
+}
+
+CompareWidget::~CompareWidget() {
+    delete ui;
+}
+
+CompareWidget* CompareWidget::create(const QString& name, const QString& manufacturer, const QString& metric,
+                                     const QIcon& icon, QWidget* parent, double score, double maxScore,
+                                     double fps) {
+    auto* row = new CompareWidget(parent);
+    row->setScore(score, fps);
+    row->setMaxScore(maxScore);
+    row->setName(name, manufacturer);
+    row->setMetric(metric);
+    row->ui->deviceIconLabel->setPixmap(
+        icon.pixmap(row->ui->deviceIconLabel->size(), QIcon::Normal, QIcon::Off));
+    row->localize();
+    return row;
+}
+
+void CompareWidget::setDecimals(int decimals) {
+    scoreDecimals = decimals;
+}
+
+void CompareWidget::setScore(double newScore, double newFps) {
+    score = newScore;
+    fps = newFps;
+    if (score > 0) {
+        scoreText = formatScore(score, scoreDecimals);
+        ui->scoreLabel->setText(scoreText);
+    } else {
+        scoreText = kNoResult;
+        ui->scoreLabel->setText(QtUI::translateWithArgs(kNoResult));
+    }
+    showFps(ui->fpsLabel, fps);
+}
+
+void CompareWidget::setMaxScore(double newMaximum) {
+    maximum = newMaximum;
+    updateFraction();
+}
+
+void CompareWidget::updateFraction() {
+    fraction = score > 0 ? score / maximum : 0;
+}
+
+double CompareWidget::barFraction() const {
+    // A maximum of 0 gives an infinite share, an infinite score over an
+    // infinite maximum none at all: clamp before the width is rounded, as an
+    // out-of-range double converted to int is undefined.
+    if (!(fraction > 0)) {
+        return 0;
+    }
+    return fraction < 1 ? fraction : 1;
+}
+
+void CompareWidget::setMetric(const QString& newMetric) {
+    metric = newMetric;
+    if (scoreText == kNoResult) {
+        ui->metricLabel->hide();
+    } else {
+        ui->metricLabel->setText(metric);
+        ui->metricLabel->show();
+    }
+}
+
+void CompareWidget::setName(const QString& key, const QString& newManufacturer) {
+    nameKey = key;
+    // Keeps a null text null: null marks the user's own device.
+    manufacturer = newManufacturer.isNull() ? QString() : QtUI::translateWithArgs(newManufacturer);
+    ui->deviceNameLabel->setText(QtUI::translateWithArgs(nameKey));
+    if (manufacturer.isNull()) {
+        ui->manufacturerLabel->hide();
+        ui->openArrowLabel->hide();
+        ui->deviceNameLabel->setAlignment(Qt::AlignVCenter);
+        ui->horizontalLayout_4->setContentsMargins(6, 6, 32, 6);
+        ui->deviceIconLabel->setStyleSheet(
+            QStringLiteral("QLabel#deviceIconLabel{ background-color: transparent; }"));
+        barColor = property("yourBarColor").toString();
+    } else {
+        ui->manufacturerLabel->setText(QtUI::translateWithArgs(manufacturer));
+    }
+}
+
+void CompareWidget::reset() {
+    score = -1;
+    fps = -1;
+    scoreText = kNoResult;
+    ui->scoreLabel->setText(QtUI::translateWithArgs(kNoResult));
+    ui->fpsLabel->hide();
+    metric = QString("");
+    ui->metricLabel->hide();
+    hide();
+}
+
+void CompareWidget::localize() {
+    setScore(score, fps);
+    updateFraction();
+    setName(nameKey, manufacturer);
+    setMetric(metric);
+    update();
+}
+
+void CompareWidget::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(property("barBackgroundColor").toString()));
+    int w = qRound(width() * barFraction());
+    painter.fillRect(QRect(0, 0, w, height()), QColor(barColor));
+}
+
+void CompareWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        pressed = true;
+    }
+}
+
+void CompareWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && pressed) {
+        pressed = false;
+        emit clicked();
+    }
+}
+
+void CompareWidget::leaveEvent(QEvent* event) {
+    pressed = false;
+    QWidget::leaveEvent(event);
+}

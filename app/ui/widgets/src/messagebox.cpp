@@ -1,0 +1,89 @@
+#include "messagebox.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include "uidictionary.h"
+
+namespace {
+
+QString styleSheet() {
+    QFile file(QStringLiteral(":/QMessageBox.css"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+QString translate(const QString& text) {
+    return QtUI::Dictionary::instance()->translate(text);
+}
+
+}  // namespace
+
+QString linkifyUrls(const QString& text) {
+    static const QRegularExpression address(QStringLiteral("https?://\\S*"));
+    QString result;
+    int done = 0;
+    QRegularExpressionMatchIterator matches = address.globalMatch(text);
+    while (matches.hasNext()) {
+        QRegularExpressionMatch match = matches.next();
+        result += text.mid(done, match.capturedStart() - done).toHtmlEscaped();
+        // Escaped in both places: a quote or an angle bracket in an address
+        // from the server must not end the attribute or open markup.
+        QString url = match.captured().toHtmlEscaped();
+        result += QStringLiteral("<A href=\"%1\">%1</A>").arg(url);
+        done = match.capturedEnd();
+    }
+    result += text.mid(done).toHtmlEscaped();
+    return result;
+}
+
+void setStayOnTop(QWidget* widget, bool on) {
+    widget->setWindowFlags(on ? widget->windowFlags() | Qt::WindowStaysOnTopHint
+                              : widget->windowFlags() & ~Qt::WindowStaysOnTopHint);
+}
+
+bool openWebLink(const QString& link) {
+    QUrl url(link);
+    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+bool showMessageBox(const QString& title, const QString& text, const QString& acceptText,
+                    const QString& rejectText, QWidget* /*parent*/, QMessageBox::Icon icon) {
+    QMessageBox box;
+    box.setTextFormat(Qt::RichText);
+    box.setWindowTitle(translate(title));
+    box.setModal(true);
+    box.setIcon(icon);
+    // The text is translated before it is escaped and linked, so a dictionary
+    // text synchronised from the server is shown as text, never as markup.
+    box.setText(linkifyUrls(translate(text)));
+    if (QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->setOpenExternalLinks(false);
+        QObject::connect(label, &QLabel::linkActivated, &box, &openWebLink);
+    }
+    QPushButton* accept = box.addButton(translate(acceptText), QMessageBox::AcceptRole);
+    accept->setObjectName(QStringLiteral("acceptButton"));
+    if (!rejectText.isNull()) {
+        QPushButton* reject = box.addButton(translate(rejectText), QMessageBox::RejectRole);
+        reject->setObjectName(QStringLiteral("rejectButton"));
+    }
+    box.setStyleSheet(styleSheet());
+    setStayOnTop(&box, true);
+    box.exec();
+    setStayOnTop(&box, false);
+    return box.clickedButton() == accept;
+}
+
+bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,
+                    QMessageBox::Icon icon) {
+    return showMessageBox(title, text, acceptText, QString(), parent, icon);
+}

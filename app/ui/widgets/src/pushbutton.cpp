@@ -1,0 +1,96 @@
+#include "pushbutton.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+
+// The text between `open` and the next `close`, searching from the first
+// occurrence of `from` on (from the start when `from` is empty).
+QString between(const QString& style, const QString& from, const QString& open, const QString& close) {
+    int start = from.isEmpty() ? 0 : style.indexOf(from);
+    if (start < 0) {
+        return QString();
+    }
+    start = style.indexOf(open, start);
+    if (start < 0) {
+        return QString();
+    }
+    start += open.size();
+    int end = style.indexOf(close, start);
+    if (end < 0) {
+        return QString();
+    }
+    return style.mid(start, end - start);
+}
+
+const QString kImage = QStringLiteral("border-image: url(");
+
+}  // namespace
+
+PushButton::PushButton(QWidget* parent) : QPushButton(parent) {}
+
+QString PushButton::styleColor() const {
+    return between(styleSheet(), QString(), QStringLiteral("color: "), QStringLiteral(";"));
+}
+
+QString PushButton::styleFontWeight() const {
+    return between(styleSheet(), QString(), QStringLiteral("font-weight: "), QStringLiteral(";"));
+}
+
+QString PushButton::styleFontSize() const {
+    return between(styleSheet(), QString(), QStringLiteral("font-size: "), QStringLiteral("px"));
+}
+
+QString PushButton::styleImage() const {
+    return between(styleSheet(), QString(), kImage, QStringLiteral(")"));
+}
+
+QString PushButton::styleHoverImage() const {
+    return between(styleSheet(), QStringLiteral("hover"), kImage, QStringLiteral(")"));
+}
+
+QString PushButton::stylePressedImage() const {
+    return between(styleSheet(), QStringLiteral("pressed"), kImage, QStringLiteral(")"));
+}
+
+void PushButton::mousePressEvent(QMouseEvent* event) {
+    pressed = true;
+    QPushButton::mousePressEvent(event);
+}
+
+void PushButton::mouseReleaseEvent(QMouseEvent* event) {
+    pressed = false;
+    QPushButton::mouseReleaseEvent(event);
+}
+
+void PushButton::enterEvent(QEvent* event) {
+    hovered = true;
+    QPushButton::enterEvent(event);
+    update();
+}
+
+void PushButton::leaveEvent(QEvent* event) {
+    hovered = false;
+    pressed = false;
+    QPushButton::leaveEvent(event);
+    update();
+}
+
+void PushButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QString image = styleImage();
+    if (pressed && hovered) {
+        image = stylePressedImage();
+    } else if (hovered) {
+        image = styleHoverImage();
+    }
+    QPixmap pixmap(image);
+    if (!pixmap.isNull()) {
+        painter.drawPixmap(rect(), pixmap);
+    }
+    painter.setPen(QColor(styleColor()));
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QVector>
+
+#include "scrollwidget.h"
+#include "selectablewidget.h"
+
+// A ScrollWidget that keeps one of its selectable rows selected and reports
+// the current one. Rows added with addWidget take no part in selection.
+class SelectableScrollWidget : public ScrollWidget {
+    Q_OBJECT
+public:
+    explicit SelectableScrollWidget(QWidget* parent = nullptr);
+
+    void addItem(SelectableWidget* w);
+    void addWidget(QWidget* w) { ScrollWidget::addWidget(w); }
+    // Deletes every row and forgets the current and previous rows.
+    void clear();
+
+    void select(SelectableWidget* w);
+    // Selects the row, or the first row when row is out of range.
+    void setCurrentRow(int row);
+    SelectableWidget* currentItem() const { return current; }
+    SelectableWidget* item(int row) const;
+
+signals:
+    void currentItemChanged(SelectableWidget* current, SelectableWidget* previous);
+    void currentRowChanged(int currentRow);
+
+private slots:
+    void onSelect();
+
+private:
+    // Guarded: a row deleted behind the list's back, or a new row created at
+    // a freed address, is never taken for the old one.
+    QPointer<SelectableWidget> current;
+    QPointer<SelectableWidget> previous;
+    QVector<SelectableWidget*> selectableItems;
+};
