@@ -524,8 +524,8 @@ Draw checkbox(bool checked, QColor colour) {
 Draw duelArrow(QColor colour, bool pointsLeft) {
     return [=](QPainter& p, const QRectF& r) {
         QPainterPath path = pointsLeft
-                                ? polygon(r, {{0, 0.5}, {0.2, 0.24}, {1, 0.24}, {1, 0.76}, {0.2, 0.76}})
-                                : polygon(r, {{1, 0.5}, {0.8, 0.24}, {0, 0.24}, {0, 0.76}, {0.8, 0.76}});
+                                ? polygon(r, {{0, 0.5}, {0.16, 0.24}, {1, 0.24}, {1, 0.76}, {0.16, 0.76}})
+                                : polygon(r, {{1, 0.5}, {0.84, 0.24}, {0, 0.24}, {0, 0.76}, {0.84, 0.76}});
         fill(p, path, colour);
     };
 }

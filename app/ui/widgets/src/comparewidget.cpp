@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "iconpixmap.h"
 #include "scoretext.h"
 #include "ui_comparewidget.h"
 #include "uidictionary.h"
@@ -34,7 +35,7 @@ CompareWidget* CompareWidget::create(const QString& name, const QString& manufac
     row->setName(name, manufacturer);
     row->setMetric(metric);
     row->ui->deviceIconLabel->setPixmap(
-        icon.pixmap(row->ui->deviceIconLabel->size(), QIcon::Normal, QIcon::Off));
+        iconPixmap(icon, row->ui->deviceIconLabel->size(), row->devicePixelRatioF()));
     row->localize();
     return row;
 }

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "iconpixmap.h"
 #include "scoretext.h"
 #include "ui_duelwidget.h"
 #include "uidictionary.h"
@@ -28,7 +29,8 @@ DuelWidget* DuelWidget::create(const QString& testName, const QIcon& icon, const
     row->setOtherScore(otherScore, otherFps);
     row->setMetric(metric);
     row->localize();
-    row->ui->testIconLabel->setPixmap(icon.pixmap(row->ui->testIconLabel->size(), QIcon::Normal, QIcon::Off));
+    row->ui->testIconLabel->setPixmap(
+        iconPixmap(icon, row->ui->testIconLabel->size(), row->devicePixelRatioF()));
     return row;
 }
 

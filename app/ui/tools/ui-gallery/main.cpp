@@ -1,0 +1,56 @@
+// Draws every gallery page in English, German and Japanese and saves them as
+// <out>/<page>_<language>@<ratio>x.png. The ratio comes from the screen, so
+// a second run with QT_SCALE_FACTOR=2 gives the high-density pictures.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QTextStream>
+
+#include <cmath>
+#include <cstdio>
+
+#include "gallery.h"
+#include "uidictionary.h"
+#include "uiresources.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    registerUiResources();
+
+    QCommandLineParser parser;
+    parser.addOption({"out", "Folder of the pictures.", "folder", "gallery"});
+    parser.addOption({"page", "Only this page (repeatable).", "name"});
+    parser.addOption({"language", "Only this language (repeatable).", "code"});
+    parser.process(app);
+
+    QString out = parser.value("out");
+    QStringList only = parser.values("page");
+    QStringList languages = parser.values("language");
+    if (languages.isEmpty()) {
+        languages = QStringList{"en", "de", "ja"};
+    }
+    QDir().mkpath(out);
+
+    QtUI::Dictionary* dictionary = QtUI::Dictionary::instance();
+    dictionary->loadDirectory(":/localization");
+    int ratio = static_cast<int>(std::lround(app.devicePixelRatio()));
+
+    int written = 0;
+    for (const QString& language : languages) {
+        dictionary->setLanguage(language);
+        for (const GalleryPage& page : galleryPages()) {
+            if (!only.isEmpty() && !only.contains(page.name)) {
+                continue;
+            }
+            QPixmap picture = page.capture();
+            QString path = QStringLiteral("%1/%2_%3@%4x.png").arg(out, page.name, language).arg(ratio);
+            if (picture.isNull() || !picture.save(path)) {
+                std::fprintf(stderr, "ui-gallery: no picture for %s\n", qPrintable(path));
+                return 1;
+            }
+            ++written;
+        }
+    }
+    QTextStream(stdout) << "ui-gallery: " << written << " pictures in " << out << "\n";
+    return written > 0 ? 0 : 1;
+}

@@ -1,0 +1,155 @@
+// A compare row's bar is its score's share of the best score: measured here
+// in the drawn row, because the bar is the whole point of the list.
+#include <QEvent>
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <limits>
+
+#include "comparewidget.h"
+#include "widgetfixture.h"
+
+namespace {
+
+// The bar's width in pixels: the run of bar colour along the top pixel row,
+// which the labels and the icon leave free. The row's last column is its
+// 1-pixel divider line, so a full bar measures 599 of 600.
+int measuredBar(CompareWidget* row, const QColor& bar) {
+    QImage image = row->grab().toImage();
+    int x = 0;
+    while (x < image.width() && QColor(image.pixel(x, 1)) == bar) {
+        ++x;
+    }
+    return x;
+}
+
+QString labelText(CompareWidget* row, const char* name) {
+    return row->findChild<QLabel*>(name)->text();
+}
+
+bool labelShown(CompareWidget* row, const char* name) {
+    return !row->findChild<QLabel*>(name)->isHidden();
+}
+
+}  // namespace
+
+class CompareWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useProgramResources(); }
+    void init() { CompareWidget::setDecimals(1); }
+
+    void barWidth_data() {
+        QTest::addColumn<double>("score");
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<int>("expected");
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("half") << 500.0 << 1000.0 << 300;
+        QTest::newRow("best") << 1000.0 << 1000.0 << 599;
+        QTest::newRow("over the maximum") << 1500.0 << 1000.0 << 599;
+        QTest::newRow("maximum of 0") << 500.0 << 0.0 << 599;
+        QTest::newRow("negative maximum") << 500.0 << -10.0 << 0;
+        QTest::newRow("huge score") << 1e300 << 1e-300 << 599;
+        QTest::newRow("infinite over infinite") << inf << inf << 0;
+        QTest::newRow("no score") << -1.0 << 1000.0 << 0;
+        QTest::newRow("score 0") << 0.0 << 1000.0 << 0;
+    }
+    void barWidth() {
+        QFETCH(double, score);
+        QFETCH(double, maximum);
+        QFETCH(int, expected);
+        QWidget parent;
+        CompareWidget* row =
+            CompareWidget::create("gl_nightgrid", "Maker", "Frames", QIcon(), &parent, score, maximum, 0);
+        row->resize(600, 75);
+        QCOMPARE(measuredBar(row, QColor("#d4eafc")), expected);
+        QVERIFY(row->barFraction() >= 0 && row->barFraction() <= 1);
+    }
+
+    // The user's own row: no maker line, no arrow, its own bar colour.
+    void ownDeviceRow() {
+        QWidget parent;
+        CompareWidget* own =
+            CompareWidget::create("Your device", QString(), "Frames", QIcon(), &parent, 250, 1000, 0);
+        own->resize(600, 75);
+        QVERIFY(!labelShown(own, "manufacturerLabel"));
+        QVERIFY(!labelShown(own, "openArrowLabel"));
+        QCOMPARE(own->findChild<QLabel*>("deviceNameLabel")->alignment(), Qt::AlignVCenter);
+        QCOMPARE(measuredBar(own, QColor("#d4eaf9")), 150);
+
+        CompareWidget* device =
+            CompareWidget::create("Other", QString(""), "Frames", QIcon(), &parent, 250, 1000, 0);
+        QVERIFY(labelShown(device, "manufacturerLabel"));
+        QVERIFY(labelShown(device, "openArrowLabel"));
+        QCOMPARE(labelText(device, "manufacturerLabel"), QString(""));
+    }
+
+    void scoreAndFpsTexts_data() {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("score");
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<QString>("scoreText");
+        QTest::addColumn<QString>("fpsText");  // empty: hidden
+        QTest::addColumn<bool>("metricShown");
+        QTest::newRow("default decimals") << 1 << 1234.56 << 59.94 << "1234.6"
+                                          << "(59.9 FPS)" << true;
+        QTest::newRow("integer part") << 0 << 1234.56 << 0.0 << "1234"
+                                      << "" << true;
+        QTest::newRow("integer part of x.9") << 0 << 1999.9 << -1.0 << "1999"
+                                             << "" << true;
+        QTest::newRow("no score") << 1 << -1.0 << 30.0 << "N/A"
+                                  << "(30.0 FPS)" << false;
+        QTest::newRow("score 0") << 1 << 0.0 << 0.0 << "N/A"
+                                 << "" << false;
+    }
+    void scoreAndFpsTexts() {
+        QFETCH(int, decimals);
+        QFETCH(double, score);
+        QFETCH(double, fps);
+        QFETCH(QString, scoreText);
+        QFETCH(QString, fpsText);
+        QFETCH(bool, metricShown);
+        CompareWidget::setDecimals(decimals);
+        QWidget parent;
+        CompareWidget* row =
+            CompareWidget::create("gl_nightgrid", "Maker", "Frames", QIcon(), &parent, score, 1000, fps);
+        QCOMPARE(labelText(row, "scoreLabel"), scoreText);
+        QCOMPARE(labelShown(row, "fpsLabel"), !fpsText.isEmpty());
+        if (!fpsText.isEmpty()) {
+            QCOMPARE(labelText(row, "fpsLabel"), fpsText);
+        }
+        QCOMPARE(labelShown(row, "metricLabel"), metricShown);
+        QCOMPARE(labelText(row, "deviceNameLabel"), QString("Nightgrid"));
+    }
+
+    void clickNeedsPressAndReleaseInside() {
+        QWidget parent;
+        CompareWidget* row = CompareWidget::create("d", "m", "Frames", QIcon(), &parent, 1, 1, 0);
+        QSignalSpy spy(row, &CompareWidget::clicked);
+        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(10, 10));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(row, &leave);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(spy.size(), 0);
+        QTest::mousePress(row, Qt::RightButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(10, 10));
+        QCOMPARE(spy.size(), 0);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, 10));
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void resetShowsNoResult() {
+        QWidget parent;
+        CompareWidget* row = CompareWidget::create("d", "m", "Frames", QIcon(), &parent, 500, 1000, 60);
+        row->reset();
+        QCOMPARE(labelText(row, "scoreLabel"), QString("N/A"));
+        QVERIFY(!labelShown(row, "fpsLabel"));
+        QVERIFY(!labelShown(row, "metricLabel"));
+        QVERIFY(row->isHidden());
+    }
+};
+
+QTEST_MAIN(CompareWidgetTest)
+#include "comparewidget_test.moc"
