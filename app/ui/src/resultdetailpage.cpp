@@ -61,6 +61,9 @@ void ResultDetailPage::setTitle(const QString& key) {
 void ResultDetailPage::localize() {
     ui->titleLabel->setText(QtUI::Dictionary::instance()->translate("TabResults"));
     ui->closeButton->setText(QtUI::Dictionary::instance()->translate("Close"));
+    // The invisible twin keeps the title centred only while it is as wide as
+    // the close button, which grows with a longer translation.
+    ui->diagramHiddenButton->setText(ui->closeButton->text());
 }
 
 void ResultDetailPage::update() {

@@ -44,4 +44,7 @@ void DescriptionWidget::setPixmap(const QPixmap& pixmap) {
 
 void DescriptionWidget::localize() {
     ui->descriptionCloseButton->setText(QtUI::Dictionary::instance()->translate("Close"));
+    // The invisible twin keeps the title centred only while it is as wide as
+    // the close button, which grows with a longer translation.
+    ui->descriptionHiddenButton->setText(ui->descriptionCloseButton->text());
 }
