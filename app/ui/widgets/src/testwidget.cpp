@@ -49,47 +49,52 @@ TestWidget::~TestWidget() {
     delete ui;
 }
 
+// Which parts a factory shows: 1 shown, 0 hidden, -1 left as the form has it.
+struct TestWidget::RowParts {
+    int checkPanel;
+    int offscreenCheck;
+    int resultPanel;
+    int offscreenResult;
+};
+
+TestWidget* TestWidget::create(const QString& title, const QString& description, const QStringList& args,
+                               QWidget* parent, const RowParts& parts) {
+    auto* row = new TestWidget(title, description, args, parent);
+    const auto apply = [row](int part, void (TestWidget::*show)(bool)) {
+        if (part >= 0) {
+            (row->*show)(part == 1);
+        }
+    };
+    apply(parts.checkPanel, &TestWidget::setCheckPanelVisible);
+    apply(parts.offscreenCheck, &TestWidget::setOffscreenCheckVisible);
+    apply(parts.resultPanel, &TestWidget::setResultPanelVisible);
+    apply(parts.offscreenResult, &TestWidget::setOffscreenResultVisible);
+    return row;
+}
+
 TestWidget* TestWidget::createCheckRow(const QString& title, const QString& description,
                                        const QStringList& args, QWidget* parent) {
-    auto* row = new TestWidget(title, description, args, parent);
-    row->setCheckPanelVisible(true);
-    row->setOffscreenCheckVisible(true);
-    row->setResultPanelVisible(false);
-    return row;
+    return create(title, description, args, parent, {1, 1, 0, -1});
 }
 
 TestWidget* TestWidget::createOnscreenCheckRow(const QString& title, const QString& description,
                                                const QStringList& args, QWidget* parent) {
-    auto* row = new TestWidget(title, description, args, parent);
-    row->setCheckPanelVisible(true);
-    row->setOffscreenCheckVisible(false);
-    row->setResultPanelVisible(false);
-    return row;
+    return create(title, description, args, parent, {1, 0, 0, -1});
 }
 
 TestWidget* TestWidget::createResultRow(const QString& title, const QString& description,
                                         const QStringList& args, QWidget* parent) {
-    auto* row = new TestWidget(title, description, args, parent);
-    row->setCheckPanelVisible(false);
-    row->setResultPanelVisible(true);
-    row->setOffscreenResultVisible(true);
-    return row;
+    return create(title, description, args, parent, {0, -1, 1, 1});
 }
 
 TestWidget* TestWidget::createOnscreenResultRow(const QString& title, const QString& description,
                                                 const QStringList& args, QWidget* parent) {
-    auto* row = new TestWidget(title, description, args, parent);
-    row->setCheckPanelVisible(false);
-    row->setResultPanelVisible(true);
-    row->setOffscreenResultVisible(false);
-    return row;
+    return create(title, description, args, parent, {0, -1, 1, 0});
 }
 
 TestWidget* TestWidget::createSelectableRow(const QString& title, const QString& description,
                                             const QStringList& args, QWidget* parent) {
-    auto* row = new TestWidget(title, description, args, parent);
-    row->setCheckPanelVisible(false);
-    row->setResultPanelVisible(false);
+    TestWidget* row = create(title, description, args, parent, {0, -1, 0, -1});
     row->setSelectable(true);
     row->ui->verticalLine0->hide();
     return row;

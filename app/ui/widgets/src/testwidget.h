@@ -117,6 +117,7 @@ private slots:
     void onDeselected();
 
 private:
+    struct RowParts;
     struct Zones {
         QRect description;
         QRect onscreen;
@@ -125,6 +126,8 @@ private:
         QWidget* offscreenWidget = nullptr;
     };
 
+    static TestWidget* create(const QString& title, const QString& description, const QStringList& args,
+                              QWidget* parent, const RowParts& parts);
     Zones zones() const;
     void renderTexts();
     void applyCheckLook(QWidget* widget, const char* widgetName, const char* labelName, bool checked);
