@@ -4,6 +4,7 @@
 
 #include "benchmarkservice.h"
 #include "cursorlistmodel.h"
+#include "picturestyle.h"
 #include "resultshistoryitemwidget.h"
 #include "ui_resultspage.h"
 #include "uidictionary.h"
@@ -21,14 +22,6 @@ void replaceCursor(QAbstractItemModel* model, Cursor* cursor) {
 }
 
 }  // namespace
-
-QString fullPicturePath(const QString& picture) {
-    const QLatin1String extension(".png");
-    if (!picture.endsWith(extension)) {
-        return picture;
-    }
-    return picture.left(picture.size() - extension.size()) + QLatin1String("_full.png");
-}
 
 ResultsPage::ResultsPage(QWidget* parent) : QWidget(parent), form(new Ui::ResultsPage) {
     form->setupUi(this);

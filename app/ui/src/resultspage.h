@@ -62,8 +62,4 @@ private:
     bool selectNewestSession = false;
 };
 
-// The large picture of a test beside its description: "_full" before the
-// final ".png" of the row's picture path.
-QString fullPicturePath(const QString& picture);
-
 }  // namespace QtUI

@@ -233,34 +233,18 @@ private slots:
         auto* panel = fixture.page.findChild<DescriptionWidget*>("descriptionPanel");
         fixture.testRows()[0]->clickDescription();
         QCOMPARE(fixture.visiblePanels(), QString("resultsPanel descriptionPanel"));
-        QCOMPARE(panel->titleKey(), QString("gl_nightgrid_off"));
-        QCOMPARE(panel->descriptionKey(), QString("gl_nightgrid_off_desc"));
+        QCOMPARE(panel->findChild<QLabel*>("descriptionTitleLabel")->text(), QString("Nightgrid Offscreen"));
+        QVERIFY(panel->findChild<QLabel*>("descriptionLabel")->text().startsWith("A night-time city"));
         QVERIFY(panel->findChild<QLabel*>("testPictureLabel")
                     ->styleSheet()
                     .contains("url(\"/opt/vistrel gl/images/gl_nightgrid_off_full.png\")"));
 
         fixture.testRows()[1]->clickDescription();
         QCOMPARE(fixture.visiblePanels(), QString("resultsPanel descriptionPanel"));
-        QCOMPARE(panel->titleKey(), QString("gl_fernwood_off"));
+        QCOMPARE(panel->findChild<QLabel*>("descriptionTitleLabel")->text(), QString("Fernwood Offscreen"));
 
         fixture.testRows()[1]->clickDescription();
         QCOMPARE(fixture.visiblePanels(), kDefaultView);
-    }
-
-    void theLargePictureReplacesOnlyTheFinalExtension_data() {
-        QTest::addColumn<QString>("picture");
-        QTest::addColumn<QString>("full");
-        QTest::newRow("plain") << "/a/gl_alu.png"
-                               << "/a/gl_alu_full.png";
-        QTest::newRow("folder named like a picture") << "/a.png/gl_alu.png"
-                                                     << "/a.png/gl_alu_full.png";
-        QTest::newRow("other extension") << "/a/gl_alu.jpg"
-                                         << "/a/gl_alu.jpg";
-    }
-    void theLargePictureReplacesOnlyTheFinalExtension() {
-        QFETCH(QString, picture);
-        QFETCH(QString, full);
-        QCOMPARE(QtUI::fullPicturePath(picture), full);
     }
 };
 

@@ -95,6 +95,7 @@ bool EGLGraphicsContext::makeCurrent() {
     if (!isValid()) {
         return false;
     }
+    bindApi();
     return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
 }
 
@@ -107,6 +108,7 @@ bool EGLGraphicsContext::detachThread() {
     if (display_ == EGL_NO_DISPLAY) {
         return false;
     }
+    bindApi();
     return eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
 }
 
@@ -125,7 +127,10 @@ bool EGLGraphicsContext::swapBuffers() {
 }
 
 int EGLGraphicsContext::type() {
-    return external_ ? 18 : 2;
+    if (external_) {
+        return 18;
+    }
+    return desktop_ ? 1 : 2;
 }
 
 int EGLGraphicsContext::majorVersion() {
@@ -136,8 +141,8 @@ int EGLGraphicsContext::minorVersion() {
     return isValid() ? minor_ : -1;
 }
 
-bool EGLGraphicsContext::hasFlag(int) {
-    return false;
+bool EGLGraphicsContext::hasFlag(int flag) {
+    return desktop_ && isValid() && (flags_ & flag) != 0;
 }
 
 void EGLGraphicsContext::setConfig(const GraphicsConfig& config) {
@@ -156,6 +161,11 @@ bool EGLGraphicsContext::setVersion(int major, int minor) {
 
 void EGLGraphicsContext::setUseDefaultConfig(bool useDefaultConfig) {
     useDefaultConfig_ = useDefaultConfig;
+}
+
+void EGLGraphicsContext::setDesktopGL(int flags) {
+    desktop_ = true;
+    requestedFlags_ = flags;
 }
 
 bool EGLGraphicsContext::initWithWindow(EGLNativeWindowType window) {
@@ -196,10 +206,18 @@ bool EGLGraphicsContext::initWithPbuffer(int width, int height) {
         return false;
     }
 
-    const EGLint renderable = major_ == 1 ? EGL_OPENGL_ES_BIT : EGL_OPENGL_ES2_BIT;
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,
-                                       EGL_NONE};
-    EGLConfig config = chooseConfigWithAttributes(display_, configAttributes);
+    EGLConfig config = nullptr;
+    if (desktop_) {
+        config = chooseConfigWithAttributes(display_, desktopConfigAttributes(graphicsConfig_).data());
+        if (config == nullptr) {
+            qel::log::write(qel::log::eError, "No suitable EGL configuration found!");
+        }
+    } else {
+        const EGLint renderable = major_ == 1 ? EGL_OPENGL_ES_BIT : EGL_OPENGL_ES2_BIT;
+        const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, renderable,
+                                           EGL_NONE};
+        config = chooseConfigWithAttributes(display_, configAttributes);
+    }
     if (!useConfig(config)) {
         return false;
     }
@@ -247,7 +265,10 @@ const char* EGLGraphicsContext::eglVersion() const {
 }
 
 bool EGLGraphicsContext::matchesRequestedVersion(int major, int minor) const {
-    if (major_ == 1) {
+    if (desktop_ && major_ < 0) {
+        return true;
+    }
+    if (major_ == 1 && !desktop_) {
         return major == 1 && minor >= minor_;
     }
     return major > major_ || (major == major_ && minor >= minor_);
@@ -352,6 +373,59 @@ std::vector<EGLint> EGLGraphicsContext::contextAttributes(int eglMajor, int eglM
     return attributes;
 }
 
+std::vector<EGLint> EGLGraphicsContext::desktopContextAttributes(int eglMajor, int eglMinor,
+                                                                 const char* extensions, int major, int minor,
+                                                                 int flags) {
+    const std::string known = extensions != nullptr ? extensions : "";
+    const bool egl15 = eglMajor > 1 || (eglMajor == 1 && eglMinor > 4);
+    std::vector<EGLint> attributes;
+    if (egl15 || known.find("EGL_KHR_create_context") != std::string::npos) {
+        if (major > 0) {
+            attributes.insert(attributes.end(), {EGL_CONTEXT_MAJOR_VERSION_KHR, major,
+                                                 EGL_CONTEXT_MINOR_VERSION_KHR, minor < 0 ? 0 : minor});
+        }
+        // Versions below 3.2 have no profile; EGL ignores the mask for them.
+        if (flags & FLAG_CORE_PROFILE) {
+            attributes.insert(attributes.end(),
+                              {EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT_KHR});
+        } else if (flags & FLAG_COMPATIBILITY_PROFILE) {
+            attributes.insert(attributes.end(), {EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR,
+                                                 EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT_KHR});
+        }
+        EGLint contextFlags = 0;
+        if (flags & FLAG_DEBUG) {
+            contextFlags |= EGL_CONTEXT_OPENGL_DEBUG_BIT_KHR;
+        }
+        if (flags & FLAG_FORWARD_COMPATIBLE) {
+            contextFlags |= EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE_BIT_KHR;
+        }
+        if (flags & FLAG_ROBUST) {
+            contextFlags |= EGL_CONTEXT_OPENGL_ROBUST_ACCESS_BIT_KHR;
+        }
+        if (contextFlags != 0) {
+            attributes.insert(attributes.end(), {EGL_CONTEXT_FLAGS_KHR, contextFlags});
+        }
+    }
+    attributes.push_back(EGL_NONE);
+    return attributes;
+}
+
+std::vector<EGLint> EGLGraphicsContext::desktopConfigAttributes(const GraphicsConfig& request) {
+    // EGL reads each size as a minimum, 0 being no requirement.
+    auto atLeast = [](int size) { return size < 0 ? 0 : size; };
+    std::vector<EGLint> attributes = {
+        EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,        EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+        EGL_RED_SIZE,     atLeast(request.red),   EGL_GREEN_SIZE,      atLeast(request.green),
+        EGL_BLUE_SIZE,    atLeast(request.blue),  EGL_ALPHA_SIZE,      atLeast(request.alpha),
+        EGL_DEPTH_SIZE,   atLeast(request.depth), EGL_STENCIL_SIZE,    atLeast(request.stencil),
+    };
+    if (request.samples > 0) {
+        attributes.insert(attributes.end(), {EGL_SAMPLE_BUFFERS, 1, EGL_SAMPLES, request.samples});
+    }
+    attributes.push_back(EGL_NONE);
+    return attributes;
+}
+
 bool EGLGraphicsContext::openDisplay() {
     display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (display_ == EGL_NO_DISPLAY) {
@@ -369,8 +443,10 @@ bool EGLGraphicsContext::openDisplay() {
 }
 
 void EGLGraphicsContext::buildContextAttributes() {
+    const char* known = eglQueryString(display_, EGL_EXTENSIONS);
     contextAttributes_ =
-        contextAttributes(eglMajor_, eglMinor_, eglQueryString(display_, EGL_EXTENSIONS), major_, minor_);
+        desktop_ ? desktopContextAttributes(eglMajor_, eglMinor_, known, major_, minor_, requestedFlags_)
+                 : contextAttributes(eglMajor_, eglMinor_, known, major_, minor_);
 }
 
 bool EGLGraphicsContext::useConfig(EGLConfig config) {
@@ -390,6 +466,7 @@ bool EGLGraphicsContext::useConfig(EGLConfig config) {
 }
 
 bool EGLGraphicsContext::finishSetUp(EGLConfig config) {
+    bindApi();
     context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes_.data());
     if (context_ == EGL_NO_CONTEXT) {
         return fail("eglCreateContext() returned error %s");
@@ -409,6 +486,9 @@ bool EGLGraphicsContext::finishSetUp(EGLConfig config) {
         }
         return false;
     }
+    if (desktop_) {
+        readDesktopFlags();
+    }
     return true;
 }
 
@@ -416,14 +496,18 @@ bool EGLGraphicsContext::updateVersionFromContext() {
     // clang-format off
     QEL_REQUIRE((const char*) glGetString(GL_VERSION) != NULL);
     // clang-format on
-    // "OpenGL ES 3.2 <vendor text>": two words, then major, point, minor.
+    // "OpenGL ES 3.2 <vendor text>": two words, then major, point, minor;
+    // desktop OpenGL starts with the version: "4.5 (Core Profile) <vendor text>".
     std::istringstream is(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
     std::string api;
     std::string variant;
     int major = 0;
     int minor = 0;
     char point = 0;
-    is >> api >> variant >> major >> point >> minor;
+    if (!desktop_) {
+        is >> api >> variant;
+    }
+    is >> major >> point >> minor;
     QEL_REQUIRE(is.good() || is.eof());
 
     if (!matchesRequestedVersion(major, minor)) {
@@ -434,8 +518,38 @@ bool EGLGraphicsContext::updateVersionFromContext() {
     return true;
 }
 
+void EGLGraphicsContext::readDesktopFlags() {
+    flags_ = 0;
+    GLint profile = 0;
+    if (major_ > 3 || (major_ == 3 && minor_ >= 2)) {
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+    }
+    // Contexts below 3.2 have no profile and behave as compatibility ones.
+    flags_ |= (profile & GL_CONTEXT_CORE_PROFILE_BIT) ? FLAG_CORE_PROFILE : FLAG_COMPATIBILITY_PROFILE;
+    GLint contextFlags = 0;
+    if (major_ >= 3) {
+        glGetIntegerv(GL_CONTEXT_FLAGS, &contextFlags);
+    }
+    if (contextFlags & GL_CONTEXT_FLAG_DEBUG_BIT) {
+        flags_ |= FLAG_DEBUG;
+    }
+    if (contextFlags & GL_CONTEXT_FLAG_FORWARD_COMPATIBLE_BIT) {
+        flags_ |= FLAG_FORWARD_COMPATIBLE;
+    }
+    if (contextFlags & GL_CONTEXT_FLAG_ROBUST_ACCESS_BIT) {
+        flags_ |= FLAG_ROBUST;
+    }
+}
+
+void EGLGraphicsContext::bindApi() const {
+    if (!external_) {
+        eglBindAPI(desktop_ ? EGL_OPENGL_API : EGL_OPENGL_ES_API);
+    }
+}
+
 void EGLGraphicsContext::release() {
     if (display_ != EGL_NO_DISPLAY) {
+        bindApi();
         eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context_ != EGL_NO_CONTEXT) {
             eglDestroyContext(display_, context_);
@@ -450,6 +564,7 @@ void EGLGraphicsContext::release() {
     surface_ = EGL_NO_SURFACE;
     context_ = EGL_NO_CONTEXT;
     pbuffer_ = false;
+    flags_ = 0;
 }
 
 bool EGLGraphicsContext::fail(const char* message) {

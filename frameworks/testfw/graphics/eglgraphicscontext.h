@@ -7,8 +7,10 @@
 #include "graphicsconfig.h"
 #include "graphicscontext.h"
 
-// An OpenGL ES context made through EGL on a window or pbuffer surface, or an
-// EGL context that someone else made and manages (external mode).
+// An OpenGL ES context made through EGL on a window or pbuffer surface, a
+// desktop OpenGL context on a pbuffer, or an EGL context that someone else
+// made and manages (external mode). A context set up on one thread can be
+// released there and made current on another, as the test engines do.
 class EGLGraphicsContext : public GraphicsContext {
 public:
     EGLGraphicsContext();
@@ -22,10 +24,12 @@ public:
     bool detachThread() override;
     // After initWithPbuffer this only flushes.
     bool swapBuffers() override;
-    // 2, or 18 in external mode.
+    // 2, 1 for desktop OpenGL, or 18 in external mode.
     int type() override;
     int majorVersion() override;
     int minorVersion() override;
+    // For desktop OpenGL, the bits the context reports having; any bit of
+    // `flag` answers true. OpenGL ES contexts have none.
     bool hasFlag(int flag) override;
 
     void setConfig(const GraphicsConfig& config);
@@ -33,11 +37,16 @@ public:
     // The requested OpenGL ES version; takes effect at the next set-up.
     bool setVersion(int major, int minor);
     void setUseDefaultConfig(bool useDefaultConfig);
+    // Desktop OpenGL instead of OpenGL ES from the next set-up on, asking for
+    // the GraphicsContext::Flag bits in `flags`. The version set with
+    // setVersion is the least one accepted; -1 accepts any. Only
+    // initWithPbuffer supports it, honouring the framebuffer request.
+    void setDesktopGL(int flags);
 
     // Each set-up logs its failure at ERROR and returns false; the context is
     // current on the calling thread after a successful one.
     bool initWithWindow(EGLNativeWindowType window);
-    // Supports OpenGL ES majors 1 to 3.
+    // Supports OpenGL ES majors 1 to 3, and desktop OpenGL.
     bool initWithPbuffer(int width, int height);
     bool initExternal(void* handle);
     void destroy();
@@ -64,6 +73,12 @@ public:
     // the given EGL version and extension string, ending with EGL_NONE.
     static std::vector<EGLint> contextAttributes(int eglMajor, int eglMinor, const char* extensions,
                                                  int major, int minor);
+    // The same for desktop OpenGL with the requested GraphicsContext::Flag
+    // bits; a display that cannot ask for a version gets the default context.
+    static std::vector<EGLint> desktopContextAttributes(int eglMajor, int eglMinor, const char* extensions,
+                                                        int major, int minor, int flags);
+    // eglChooseConfig attributes of a desktop OpenGL pbuffer meeting the request.
+    static std::vector<EGLint> desktopConfigAttributes(const GraphicsConfig& request);
 
 private:
     bool openDisplay();
@@ -73,6 +88,10 @@ private:
     bool useConfig(EGLConfig config);
     bool finishSetUp(EGLConfig config);
     bool updateVersionFromContext();
+    void readDesktopFlags();
+    // eglBindAPI is per thread: every thread that creates, binds or releases
+    // the context must name its API first.
+    void bindApi() const;
     void release();
     // Logs the message with the name of the pending EGL error, releases and fails.
     bool fail(const char* message);
@@ -95,4 +114,7 @@ private:
     int eglMajor_ = 1;
     int eglMinor_ = 0;
     bool external_ = false;
+    bool desktop_ = false;
+    int requestedFlags_ = 0;
+    int flags_ = 0;
 };

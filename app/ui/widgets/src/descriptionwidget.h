@@ -9,39 +9,31 @@ namespace Ui {
 class DescriptionWidget;
 }
 
-// The side panel that describes one test: a dark top bar with the title and
-// a close button, a large picture and the description text in a scroll
-// area. It keeps the keys; only the close button follows a language change.
+// The side panel that describes one test: a top bar with the title and
+// "Close", the test's picture and its description.
 class DescriptionWidget : public QWidget {
     Q_OBJECT
 public:
     explicit DescriptionWidget(QWidget* parent = nullptr);
     ~DescriptionWidget() override;
 
+    // Keys, translated when set; localize() does not translate them again.
     void setTitle(const QString& key);
     void setDescription(const QString& key, const QStringList& args);
-    // A resource (":/x.png") or file path of the picture.
-    void setPicture(const QString& url);
+    // A resource or file path, used as it is (see fullPicturePath for the
+    // large form of a test picture).
+    void setPicture(const QString& path);
     void setPixmap(const QPixmap& pixmap);
-
-    QString titleKey() const { return title; }
-    QString descriptionKey() const { return description; }
-    QStringList descriptionArgs() const { return args; }
-
-signals:
-    void closeClicked();
 
 public slots:
     void localize();
 
-private:
-    Ui::DescriptionWidget* ui;
-    QString title;
-    QString description;
-    QStringList args;
-};
+signals:
+    void closeClicked();
 
-// A path as the quoted argument of a style sheet's url(): blanks,
-// parentheses, quotes and backslashes in it neither end the value early nor
-// change the rest of the style sheet.
-QString styleSheetUrl(const QString& path);
+private:
+    Ui::DescriptionWidget* form;
+    QString titleKey;
+    QString descriptionKey;
+    QStringList descriptionArgs;
+};

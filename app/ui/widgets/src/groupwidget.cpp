@@ -2,56 +2,67 @@
 
 #include <QMouseEvent>
 
+#include "picturestyle.h"
 #include "ui_groupwidget.h"
 #include "uidictionary.h"
 
 GroupWidget::GroupWidget(const QString& titleKey, QWidget* parent)
-    : QWidget(parent), ui(new Ui::GroupWidget), title(titleKey) {
-    ui->setupUi(this);
+    : QWidget(parent), form(new Ui::GroupWidget), titleKeyValue(titleKey) {
+    form->setupUi(this);
     pixelRatio = devicePixelRatioF();
-    ui->checkLabel->setStyleSheet(checkStyle(true));
+    form->checkLabel->setStyleSheet(checkStyle(true));
     localize();
 }
 
 GroupWidget::~GroupWidget() {
-    delete ui;
+    delete form;
 }
 
-GroupWidget* GroupWidget::create(const QString& title, QWidget* parent, bool captions, bool check) {
-    auto* row = new GroupWidget(title, parent);
+namespace {
+
+GroupWidget* createGroup(const QString& titleKey, QWidget* parent, bool captions, bool check) {
+    auto* row = new GroupWidget(titleKey, parent);
     row->setCaptionsVisible(captions);
     row->setCheckVisible(check);
     return row;
 }
 
-GroupWidget* GroupWidget::createCheckableWithColumns(const QString& title, QWidget* parent) {
-    return create(title, parent, true, true);
+}  // namespace
+
+GroupWidget* GroupWidget::createCheckableWithColumns(const QString& titleKey, QWidget* parent) {
+    return createGroup(titleKey, parent, true, true);
 }
 
-GroupWidget* GroupWidget::createCheckable(const QString& title, QWidget* parent) {
-    return create(title, parent, false, true);
+GroupWidget* GroupWidget::createCheckable(const QString& titleKey, QWidget* parent) {
+    return createGroup(titleKey, parent, false, true);
 }
 
-GroupWidget* GroupWidget::createWithColumns(const QString& title, QWidget* parent) {
-    return create(title, parent, true, false);
+GroupWidget* GroupWidget::createWithColumns(const QString& titleKey, QWidget* parent) {
+    return createGroup(titleKey, parent, true, false);
 }
 
-GroupWidget* GroupWidget::createPlain(const QString& title, QWidget* parent) {
-    return create(title, parent, false, false);
+GroupWidget* GroupWidget::createPlain(const QString& titleKey, QWidget* parent) {
+    return createGroup(titleKey, parent, false, false);
+}
+
+void GroupWidget::localize() {
+    form->groupLabel->setText(QtUI::translateWithArgs(titleKeyValue));
+    form->onscreenLabel->setText(QtUI::translateWithArgs(QStringLiteral("Onscreen")));
+    form->offscreenLabel->setText(QtUI::translateWithArgs(QStringLiteral("Offscreen")));
 }
 
 void GroupWidget::setChecked(bool state) {
     checked = state;
-    ui->checkLabel->setStyleSheet(checkStyle(checked));
+    form->checkLabel->setStyleSheet(checkStyle(checked));
 }
 
 void GroupWidget::setCaptionsVisible(bool visible) {
-    ui->onOffscreenWidget->setVisible(visible);
-    ui->verticalLine0->setVisible(visible);
+    form->onOffscreenWidget->setVisible(visible);
+    form->verticalLine0->setVisible(visible);
 }
 
 void GroupWidget::setCheckVisible(bool visible) {
-    ui->checkLabel->setVisible(visible);
+    form->checkLabel->setVisible(visible);
 }
 
 void GroupWidget::setSelectable(bool selectable) {
@@ -68,14 +79,8 @@ QString GroupWidget::checkStyle(bool state) const {
     if (pixelRatio > 1.0) {
         picture.prepend(QLatin1String("retina_"));
     }
-    return QStringLiteral("QLabel#checkLabel { border-image: url(:/%1) 0 0 0 0 stretch stretch; }")
-        .arg(picture);
-}
-
-void GroupWidget::localize() {
-    ui->groupLabel->setText(QtUI::Dictionary::instance()->translate(title));
-    ui->onscreenLabel->setText(QtUI::Dictionary::instance()->translate("Onscreen"));
-    ui->offscreenLabel->setText(QtUI::Dictionary::instance()->translate("Offscreen"));
+    return QStringLiteral("QLabel#checkLabel { border-image: %1 0 0 0 0 stretch stretch; }")
+        .arg(styleUrl(QStringLiteral(":/") + picture));
 }
 
 void GroupWidget::mousePressEvent(QMouseEvent* event) {
@@ -89,7 +94,7 @@ void GroupWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     pressed = false;
-    if (!ui->checkLabel->isHidden()) {
+    if (form->checkLabel->isVisibleTo(this)) {
         setChecked(!checked);
         emit toggled(checked);
     }

@@ -8,51 +8,51 @@ namespace Ui {
 class GroupWidget;
 }
 
-// The header row of a test group: its title, optionally a check picture
-// that stands for every test under it, and optionally the "Onscreen" and
-// "Offscreen" captions of the two columns below.
+// The header row of a group of tests: the group's title, a check picture
+// standing for the whole group and the captions over the tests' onscreen and
+// offscreen columns. A click toggles the group when the picture is shown.
 class GroupWidget : public QWidget {
     Q_OBJECT
 public:
     GroupWidget(const QString& titleKey, QWidget* parent = nullptr);
     ~GroupWidget() override;
 
-    static GroupWidget* createCheckableWithColumns(const QString& title, QWidget* parent);
-    static GroupWidget* createCheckable(const QString& title, QWidget* parent);
-    static GroupWidget* createWithColumns(const QString& title, QWidget* parent);
-    static GroupWidget* createPlain(const QString& title, QWidget* parent);
+    static GroupWidget* createCheckableWithColumns(const QString& titleKey, QWidget* parent);
+    static GroupWidget* createCheckable(const QString& titleKey, QWidget* parent);
+    static GroupWidget* createWithColumns(const QString& titleKey, QWidget* parent);
+    static GroupWidget* createPlain(const QString& titleKey, QWidget* parent);
 
     // Emits nothing.
     void setChecked(bool checked);
     bool isChecked() const { return checked; }
-    QString titleKey() const { return title; }
+    QString titleKey() const { return titleKeyValue; }
     void setCaptionsVisible(bool visible);
     void setCheckVisible(bool visible);
     void setSelectable(bool selectable);
     void setDisabledLook(bool disabled);
     void setIndex(const QModelIndex& index) { modelIndex = index; }
     QModelIndex index() const { return modelIndex; }
-    QString checkStyle(bool checked) const;
 
-signals:
-    // The new state after the user toggled the group.
-    void toggled(bool checked);
-    void clicked();
+    QString checkStyle(bool checked) const;
 
 public slots:
     void localize();
+
+signals:
+    // The new state after a user toggle.
+    void toggled(bool checked);
+    // After every click on the row.
+    void clicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    static GroupWidget* create(const QString& title, QWidget* parent, bool captions, bool check);
-
-    Ui::GroupWidget* ui;
+    Ui::GroupWidget* form;
     bool checked = true;
     bool pressed = false;
-    QString title;
+    QString titleKeyValue;
     double pixelRatio = 1.0;
     QModelIndex modelIndex;
 };

@@ -1,6 +1,7 @@
 #include "itemscrollwidget.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 
 #include "cursorlistmodel.h"
 #include "devicewidget.h"
@@ -9,95 +10,130 @@
 
 namespace {
 
-bool isChecked(const QModelIndex& index) {
-    return index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+// The index's cell in another column of the same row; invalid without a model.
+QModelIndex columnSibling(const QModelIndex& index, int column) {
+    if (index.model() == nullptr) {
+        return QModelIndex();
+    }
+    return index.column() == column ? index : index.sibling(index.row(), column);
 }
 
 bool hasFlag(const QModelIndex& index, Qt::ItemFlag flag) {
     return index.model() != nullptr && index.model()->flags(index).testFlag(flag);
 }
 
-QIcon iconOf(const QVariant& value) {
-    if (value.canConvert<QIcon>()) {
-        return value.value<QIcon>();
-    }
-    return QIcon();
+bool isChecked(const QModelIndex& index) {
+    return index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
 }
 
-std::string utf8(const QVariant& value) {
-    return value.toString().toStdString();
+std::string utf8Text(const QModelIndex& index, int role) {
+    return index.data(role).toString().toStdString();
+}
+
+int checkValue(bool checked) {
+    return checked ? Qt::Checked : Qt::Unchecked;
 }
 
 }  // namespace
 
 ItemScrollWidget::ItemScrollWidget(QWidget* parent) : ScrollWidget(parent) {}
 
-void ItemScrollWidget::setModel(QAbstractItemModel* newModel) {
-    model = newModel;
+void ItemScrollWidget::setModel(QAbstractItemModel* model) {
+    if (itemModel != nullptr) {
+        disconnect(itemModel, nullptr, this, nullptr);
+    }
+    itemModel = model;
     modelReset();
-    connect(model, &QAbstractItemModel::dataChanged, this, &ItemScrollWidget::onDataChanged);
-    connect(model, &QAbstractItemModel::modelReset, this, &ItemScrollWidget::modelReset);
+    if (itemModel != nullptr) {
+        connect(itemModel, &QAbstractItemModel::dataChanged, this, &ItemScrollWidget::onDataChanged);
+        connect(itemModel, &QAbstractItemModel::modelReset, this, &ItemScrollWidget::modelReset);
+    }
 }
 
 void ItemScrollWidget::modelReset() {
-    if (model == nullptr) {
+    if (itemModel == nullptr) {
         return;
     }
     clear();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(CursorListModel::ConfigurationRole).toBool()) {
-            addWidget(createDeviceWidget(index));
-        } else if (index.data(CursorListModel::GroupHeaderRole).toBool()) {
-            addWidget(createGroupWidget(index));
+    const int rows = itemModel->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const QModelIndex idx = itemModel->index(r, 0);
+        QWidget* row = nullptr;
+        if (idx.data(CursorListModel::ConfigurationRole).toBool()) {
+            row = createDeviceWidget(idx);
+        } else if (idx.data(CursorListModel::GroupHeaderRole).toBool()) {
+            row = createGroupWidget(idx);
         } else {
-            addWidget(createTestWidget(index));
+            row = createTestWidget(idx);
+        }
+        addWidget(row);
+    }
+}
+
+void ItemScrollWidget::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+    if (itemModel == nullptr || !topLeft.isValid() || !bottomRight.isValid()) {
+        return;
+    }
+    for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+        const QModelIndex idx = itemModel->index(r, 0);
+        QWidget* row = widgetAt(r);
+        if (auto* group = qobject_cast<GroupWidget*>(row)) {
+            updateGroupWidget(group, idx);
+        } else if (auto* test = qobject_cast<TestWidget*>(row)) {
+            updateTestWidget(test, idx);
+        } else if (auto* device = qobject_cast<DeviceWidget*>(row)) {
+            updateDeviceWidget(device, idx);
         }
     }
 }
 
-TestWidget* ItemScrollWidget::createTestWidget(const QModelIndex& index) {
-    TestWidget* row = TestWidget::createCheckRow(index.data(Qt::DisplayRole).toString(),
-                                                 index.data(Qt::ToolTipRole).toString(), QStringList(), this);
+// ---------------------------------------------------------------- test rows
+
+TestWidget* ItemScrollWidget::createTestWidget(const QModelIndex& idx) {
+    TestWidget* row = TestWidget::createCheckRow(idx.data(Qt::DisplayRole).toString(),
+                                                 idx.data(Qt::ToolTipRole).toString(), QStringList(), this);
     row->setOnscreenArrowVisible(false);
     row->setOffscreenArrowVisible(false);
-    updateTestWidget(row, index);
+    updateTestWidget(row, idx);
     connect(row, &TestWidget::toggled, this, &ItemScrollWidget::onTestToggled);
     connect(row, &TestWidget::descriptionClicked, this, &ItemScrollWidget::onDescriptionClicked);
     connect(row, &TestWidget::resultClicked, this, &ItemScrollWidget::resultClicked);
     return row;
 }
 
-void ItemScrollWidget::updateTestWidget(TestWidget* row, const QModelIndex& index) {
-    const QModelIndex onscreen = index.model() != nullptr ? index.sibling(index.row(), 0) : QModelIndex();
-    const QModelIndex offscreen = index.model() != nullptr ? index.sibling(index.row(), 1) : QModelIndex();
-    row->setIndex(onscreen);
-    // Enabled first: a row that the model disables keeps its box states.
-    row->setEnabled(hasFlag(onscreen, Qt::ItemIsEnabled));
-    row->updateTitleText(onscreen.data(Qt::DisplayRole).toString());
-    row->updateDescriptionText(onscreen.data(Qt::ToolTipRole).toString());
-    const bool checkable = hasFlag(onscreen, Qt::ItemIsUserCheckable);
+void ItemScrollWidget::updateTestWidget(TestWidget* row, const QModelIndex& idx) {
+    const QModelIndex idx0 = columnSibling(idx, 0);
+    const QModelIndex idx1 = columnSibling(idx, 1);
+    row->setIndex(idx0);
+    // Enabled first: a disabled row ignores the check states below and keeps
+    // those it had.
+    row->setEnabled(hasFlag(idx0, Qt::ItemIsEnabled));
+    row->updateTitleText(idx0.data(Qt::DisplayRole).toString());
+    row->updateDescriptionText(idx0.data(Qt::ToolTipRole).toString());
+    const bool checkable = hasFlag(idx0, Qt::ItemIsUserCheckable);
     row->setCheckPanelVisible(checkable);
-    row->setOnscreenChecked(isChecked(onscreen));
+    row->setOnscreenChecked(isChecked(idx0));
     row->setResultPanelVisible(!checkable);
-    row->setOnscreenResult(onscreen.data(CursorListModel::MajorRole).toString(),
-                           onscreen.data(CursorListModel::MinorRole).toString());
-    row->setOffscreenCheckVisible(hasFlag(offscreen, Qt::ItemIsUserCheckable));
-    row->setOffscreenChecked(isChecked(offscreen));
-    row->setOffscreenResultVisible(offscreen.model() != nullptr &&
-                                   !hasFlag(offscreen, Qt::ItemIsUserCheckable) &&
-                                   offscreen.data(Qt::DisplayRole).isValid());
-    row->setOffscreenResult(offscreen.data(CursorListModel::MajorRole).toString(),
-                            offscreen.data(CursorListModel::MinorRole).toString());
-    row->setIcon(iconOf(onscreen.data(Qt::DecorationRole)));
-    row->setIncompatibilityText(onscreen.data(CursorListModel::IncompatibilityTextRole).toString());
+    row->setOnscreenResult(idx0.data(CursorListModel::MajorRole).toString(),
+                           idx0.data(CursorListModel::MinorRole).toString());
+    row->setOffscreenCheckVisible(hasFlag(idx1, Qt::ItemIsUserCheckable));
+    row->setOffscreenChecked(isChecked(idx1));
+    row->setOffscreenResultVisible(idx1.model() != nullptr && !hasFlag(idx1, Qt::ItemIsUserCheckable) &&
+                                   idx1.data(Qt::DisplayRole).isValid());
+    row->setOffscreenResult(idx1.data(CursorListModel::MajorRole).toString(),
+                            idx1.data(CursorListModel::MinorRole).toString());
+    row->setIcon(qvariant_cast<QIcon>(idx0.data(Qt::DecorationRole)));
+    row->setIncompatibilityText(idx0.data(CursorListModel::IncompatibilityTextRole).toString());
 }
 
-GroupWidget* ItemScrollWidget::createGroupWidget(const QModelIndex& index) {
-    const bool checkable = hasFlag(index, Qt::ItemIsUserCheckable);
-    // The first test under the header decides whether there are two columns.
-    const bool columns = model->index(index.row() + 1, 1).data(Qt::DisplayRole).isValid();
-    const QString title = index.data(Qt::DisplayRole).toString();
+// ---------------------------------------------------------------- group rows
+
+GroupWidget* ItemScrollWidget::createGroupWidget(const QModelIndex& idx) {
+    const bool checkable = hasFlag(idx, Qt::ItemIsUserCheckable);
+    // Captions over the columns when the first test of the group has an
+    // offscreen cell.
+    const bool columns = itemModel->index(idx.row() + 1, 1).data(Qt::DisplayRole).isValid();
+    const QString title = idx.data(Qt::DisplayRole).toString();
     GroupWidget* row = nullptr;
     if (checkable && columns) {
         row = GroupWidget::createCheckableWithColumns(title, this);
@@ -109,95 +145,82 @@ GroupWidget* ItemScrollWidget::createGroupWidget(const QModelIndex& index) {
         row = GroupWidget::createPlain(title, this);
     }
     connect(row, &GroupWidget::toggled, this, &ItemScrollWidget::onGroupToggled);
-    updateGroupWidget(row, index);
+    updateGroupWidget(row, idx);
     return row;
 }
 
-void ItemScrollWidget::updateGroupWidget(GroupWidget* row, const QModelIndex& index) {
-    row->setIndex(index);
-    row->setChecked(isChecked(index));
+void ItemScrollWidget::updateGroupWidget(GroupWidget* row, const QModelIndex& idx) {
+    row->setIndex(idx);
+    row->setChecked(isChecked(idx));
 }
 
-DeviceWidget* ItemScrollWidget::createDeviceWidget(const QModelIndex& index) {
+// ---------------------------------------------------------------- device rows
+
+DeviceWidget* ItemScrollWidget::createDeviceWidget(const QModelIndex& idx) {
     auto* row = new DeviceWidget(this);
-    updateDeviceWidget(row, index);
+    updateDeviceWidget(row, idx);
     connect(row, &DeviceWidget::toggled, this, &ItemScrollWidget::onDeviceToggled);
     return row;
 }
 
-void ItemScrollWidget::updateDeviceWidget(DeviceWidget* row, const QModelIndex& index) {
-    row->setIndex(index);
-    row->setName(utf8(index.data(Qt::DisplayRole)));
-    row->setType(utf8(index.data(Qt::ToolTipRole)));
-    row->setComment(utf8(index.data(CursorListModel::MajorRole)));
-    row->setChecked(isChecked(index));
-    row->setSelectable(hasFlag(index, Qt::ItemIsEnabled));
+void ItemScrollWidget::updateDeviceWidget(DeviceWidget* row, const QModelIndex& idx) {
+    row->setIndex(idx);
+    row->setName(utf8Text(idx, Qt::DisplayRole));
+    row->setType(utf8Text(idx, Qt::ToolTipRole));
+    row->setComment(utf8Text(idx, CursorListModel::MajorRole));
+    row->setChecked(isChecked(idx));
+    row->setSelectable(hasFlag(idx, Qt::ItemIsEnabled));
 }
 
-void ItemScrollWidget::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-    if (!topLeft.isValid() || !bottomRight.isValid()) {
-        return;
-    }
-    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
-        if (row >= count()) {
-            break;
-        }
-        const QModelIndex index = model->index(row, 0);
-        QWidget* widget = widgetAt(row);
-        if (auto* group = qobject_cast<GroupWidget*>(widget)) {
-            updateGroupWidget(group, index);
-        } else if (auto* test = qobject_cast<TestWidget*>(widget)) {
-            updateTestWidget(test, index);
-        } else if (auto* device = qobject_cast<DeviceWidget*>(widget)) {
-            updateDeviceWidget(device, index);
-        }
-    }
-}
+// ---------------------------------------------------------------- write-back
 
-void ItemScrollWidget::onTestToggled(bool onscreenBox) {
+void ItemScrollWidget::onTestToggled(bool onscreen) {
     auto* row = qobject_cast<TestWidget*>(sender());
-    if (model == nullptr || row == nullptr) {
+    if (itemModel == nullptr || row == nullptr) {
         return;
     }
-    const QModelIndex target = onscreenBox ? row->index() : row->index().sibling(row->index().row(), 1);
-    const bool checked = onscreenBox ? row->isOnscreenChecked() : row->isOffscreenChecked();
-    if (!model->setData(target, checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole)) {
-        if (onscreenBox) {
-            row->setOnscreenChecked(!checked);
-        } else {
-            row->setOffscreenChecked(!checked);
-        }
+    const QModelIndex target = onscreen ? row->index() : columnSibling(row->index(), 1);
+    const bool now = onscreen ? row->isOnscreenChecked() : row->isOffscreenChecked();
+    if (itemModel->setData(target, checkValue(now), Qt::CheckStateRole)) {
+        return;
+    }
+    if (onscreen) {
+        row->setOnscreenChecked(!now);
+    } else {
+        row->setOffscreenChecked(!now);
     }
 }
 
 void ItemScrollWidget::onGroupToggled(bool) {
     auto* row = qobject_cast<GroupWidget*>(sender());
-    if (model == nullptr || row == nullptr) {
+    if (itemModel == nullptr || row == nullptr) {
         return;
     }
-    if (!model->setData(row->index(), row->isChecked() ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole)) {
+    if (!itemModel->setData(row->index(), checkValue(row->isChecked()), Qt::CheckStateRole)) {
         row->setChecked(false);
     }
 }
 
 void ItemScrollWidget::onDeviceToggled(bool checked) {
     auto* row = qobject_cast<DeviceWidget*>(sender());
-    if (model == nullptr || row == nullptr) {
+    if (itemModel == nullptr || row == nullptr) {
         return;
     }
-    model->setData(row->index(), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    itemModel->setData(row->index(), checkValue(checked), Qt::CheckStateRole);
+}
+
+void ItemScrollWidget::onDescriptionClicked() {
+    if (auto* row = qobject_cast<TestWidget*>(sender())) {
+        emit descriptionClicked(row->index());
+    }
 }
 
 void ItemScrollWidget::onClicked() {
-    auto* row = qobject_cast<TestWidget*>(sender());
-    if (model != nullptr && row != nullptr) {
+    if (auto* row = qobject_cast<TestWidget*>(sender())) {
         emit clicked(row->index());
     }
 }
 
-void ItemScrollWidget::onDescriptionClicked() {
-    auto* row = qobject_cast<TestWidget*>(sender());
-    if (model != nullptr && row != nullptr) {
-        emit descriptionClicked(row->index());
-    }
-}
+void ItemScrollWidget::rowsInserted(const QModelIndex&, int, int) {}
+
+void ItemScrollWidget::rowsRemoved(const QModelIndex&, int, int) {}

@@ -1,31 +1,36 @@
 #pragma once
 
 #include <QModelIndex>
+#include <QPointer>
 
 #include "scrollwidget.h"
 
+class QAbstractItemModel;
 class DeviceWidget;
 class GroupWidget;
-class QAbstractItemModel;
 class TestWidget;
 
-// An item model as a list of rows: a DeviceWidget for a configuration row
-// (role 263), a GroupWidget for a group header (role 264) and a TestWidget
-// for any other row. Rows are rebuilt on a model reset and updated in place
-// on data changes; the user's checks go back to the model through setData,
-// and a box the model refuses springs back. Row insertions and removals
-// are not followed: the model must reset to change the number of rows.
+// Shows an item model as a column of rows, one per model row: a device row
+// where role 263 is true, a group header where role 264 is true, else a test
+// row. A model reset rebuilds every row; a data change updates rows in
+// place. Check changes go back through setData(Qt::CheckStateRole); a test
+// box the model refuses springs back, a refused group header ends unchecked.
+// Row insertions and removals are not followed: the model must reset.
 class ItemScrollWidget : public ScrollWidget {
     Q_OBJECT
 public:
     explicit ItemScrollWidget(QWidget* parent = nullptr);
 
+    // Not owned; builds the rows at once.
     void setModel(QAbstractItemModel* model);
+    QAbstractItemModel* model() const { return itemModel; }
 
 signals:
-    void clicked(QModelIndex modelIndex);
-    void descriptionClicked(QModelIndex modelIndex);
-    void resultClicked(QModelIndex modelIndex);
+    void clicked(const QModelIndex& modelIndex);
+    // A test row's description was clicked; the index is the row's column 0.
+    void descriptionClicked(const QModelIndex& modelIndex);
+    // Column 0 for the onscreen result, column 1 for the offscreen one.
+    void resultClicked(const QModelIndex& modelIndex);
 
 private slots:
     void modelReset();
@@ -35,14 +40,16 @@ private slots:
     void onDeviceToggled(bool checked);
     void onClicked();
     void onDescriptionClicked();
+    void rowsInserted(const QModelIndex& parent, int first, int last);
+    void rowsRemoved(const QModelIndex& parent, int first, int last);
 
 private:
-    TestWidget* createTestWidget(const QModelIndex& index);
-    GroupWidget* createGroupWidget(const QModelIndex& index);
-    DeviceWidget* createDeviceWidget(const QModelIndex& index);
-    void updateTestWidget(TestWidget* row, const QModelIndex& index);
-    void updateGroupWidget(GroupWidget* row, const QModelIndex& index);
-    void updateDeviceWidget(DeviceWidget* row, const QModelIndex& index);
+    TestWidget* createTestWidget(const QModelIndex& idx);
+    GroupWidget* createGroupWidget(const QModelIndex& idx);
+    DeviceWidget* createDeviceWidget(const QModelIndex& idx);
+    void updateTestWidget(TestWidget* row, const QModelIndex& idx);
+    void updateGroupWidget(GroupWidget* row, const QModelIndex& idx);
+    void updateDeviceWidget(DeviceWidget* row, const QModelIndex& idx);
 
-    QAbstractItemModel* model = nullptr;
+    QPointer<QAbstractItemModel> itemModel;
 };

@@ -2,22 +2,18 @@
 
 #include <QMouseEvent>
 
-#include <cmath>
-
+#include "iconpixmap.h"
+#include "picturestyle.h"
 #include "ui_testwidget.h"
 #include "uidictionary.h"
 
 namespace {
 
-QString translated(const QString& key) {
-    return QtUI::Dictionary::instance()->translate(key);
-}
+// The description wraps words, so about two lines fit in this many widths.
+const double kDescriptionLines = 1.75;
 
-QModelIndex siblingInColumn(const QModelIndex& index, int column) {
-    if (index.model() == nullptr) {
-        return QModelIndex();
-    }
-    return index.column() == column ? index : index.sibling(index.row(), column);
+QString translated(const QString& key) {
+    return QtUI::translateWithArgs(key);
 }
 
 }  // namespace
@@ -25,135 +21,179 @@ QModelIndex siblingInColumn(const QModelIndex& index, int column) {
 TestWidget::TestWidget(const QString& titleKey, const QString& descriptionKey,
                        const QStringList& descriptionArgs, QWidget* parent)
     : SelectableWidget(parent),
-      ui(new Ui::TestWidget),
-      title(titleKey),
-      description(descriptionKey),
-      args(descriptionArgs) {
-    ui->setupUi(this);
+      form(new Ui::TestWidget),
+      titleKeyValue(titleKey),
+      descriptionKeyValue(descriptionKey),
+      descriptionArgsValue(descriptionArgs) {
+    form->setupUi(this);
     pixelRatio = devicePixelRatioF();
     if (pixelRatio > 1.0) {
-        const QString retinaArrow =
+        const QString arrow =
             QStringLiteral("QLabel { border-image: url(:/retina_arrow.png) 0 0 0 0 stretch stretch; }");
-        ui->openArrowLabel->setStyleSheet(retinaArrow);
-        ui->onscreenArrowLabel->setStyleSheet(retinaArrow);
-        ui->offscreenArrowLabel->setStyleSheet(retinaArrow);
+        form->openArrowLabel->setStyleSheet(arrow);
+        form->onscreenArrowLabel->setStyleSheet(arrow);
+        form->offscreenArrowLabel->setStyleSheet(arrow);
     }
-    ui->incompatibleLabel->hide();
-    applyCheckLook(ui->onscreenCheckWidget, "onscreenCheckWidget", "onscreenCheckLabel", true);
-    applyCheckLook(ui->offscreenCheckWidget, "offscreenCheckWidget", "offscreenCheckLabel", true);
-    renderTexts();
-    ui->incompatibleLabel->setText(translated(incompatibility));
+    form->incompatibleLabel->hide();
+    applyCheckLook(form->onscreenCheckWidget, QStringLiteral("onscreenCheckLabel"), true);
+    applyCheckLook(form->offscreenCheckWidget, QStringLiteral("offscreenCheckLabel"), true);
+    renderTitle();
+    renderDescription();
+    setIncompatibilityText(incompatibilityKeyValue);
 }
 
 TestWidget::~TestWidget() {
-    delete ui;
+    delete form;
 }
 
-// Which parts a factory shows: 1 shown, 0 hidden, -1 left as the form has it.
-struct TestWidget::RowParts {
-    int checkPanel;
-    int offscreenCheck;
-    int resultPanel;
-    int offscreenResult;
-};
-
-TestWidget* TestWidget::create(const QString& title, const QString& description, const QStringList& args,
-                               QWidget* parent, const RowParts& parts) {
-    auto* row = new TestWidget(title, description, args, parent);
-    const auto apply = [row](int part, void (TestWidget::*show)(bool)) {
-        if (part >= 0) {
-            (row->*show)(part == 1);
-        }
-    };
-    apply(parts.checkPanel, &TestWidget::setCheckPanelVisible);
-    apply(parts.offscreenCheck, &TestWidget::setOffscreenCheckVisible);
-    apply(parts.resultPanel, &TestWidget::setResultPanelVisible);
-    apply(parts.offscreenResult, &TestWidget::setOffscreenResultVisible);
+TestWidget* TestWidget::createCheckRow(const QString& titleKey, const QString& descriptionKey,
+                                       const QStringList& descriptionArgs, QWidget* parent) {
+    auto* row = new TestWidget(titleKey, descriptionKey, descriptionArgs, parent);
+    row->setCheckPanelVisible(true);
+    row->setOffscreenCheckVisible(true);
+    row->setResultPanelVisible(false);
     return row;
 }
 
-TestWidget* TestWidget::createCheckRow(const QString& title, const QString& description,
-                                       const QStringList& args, QWidget* parent) {
-    return create(title, description, args, parent, {1, 1, 0, -1});
+TestWidget* TestWidget::createOnscreenCheckRow(const QString& titleKey, const QString& descriptionKey,
+                                               const QStringList& descriptionArgs, QWidget* parent) {
+    auto* row = new TestWidget(titleKey, descriptionKey, descriptionArgs, parent);
+    row->setCheckPanelVisible(true);
+    row->setOffscreenCheckVisible(false);
+    row->setResultPanelVisible(false);
+    return row;
 }
 
-TestWidget* TestWidget::createOnscreenCheckRow(const QString& title, const QString& description,
-                                               const QStringList& args, QWidget* parent) {
-    return create(title, description, args, parent, {1, 0, 0, -1});
+TestWidget* TestWidget::createResultRow(const QString& titleKey, const QString& descriptionKey,
+                                        const QStringList& descriptionArgs, QWidget* parent) {
+    auto* row = new TestWidget(titleKey, descriptionKey, descriptionArgs, parent);
+    row->setCheckPanelVisible(false);
+    row->setResultPanelVisible(true);
+    row->setOffscreenResultVisible(true);
+    return row;
 }
 
-TestWidget* TestWidget::createResultRow(const QString& title, const QString& description,
-                                        const QStringList& args, QWidget* parent) {
-    return create(title, description, args, parent, {0, -1, 1, 1});
+TestWidget* TestWidget::createOnscreenResultRow(const QString& titleKey, const QString& descriptionKey,
+                                                const QStringList& descriptionArgs, QWidget* parent) {
+    auto* row = new TestWidget(titleKey, descriptionKey, descriptionArgs, parent);
+    row->setCheckPanelVisible(false);
+    row->setResultPanelVisible(true);
+    row->setOffscreenResultVisible(false);
+    return row;
 }
 
-TestWidget* TestWidget::createOnscreenResultRow(const QString& title, const QString& description,
-                                                const QStringList& args, QWidget* parent) {
-    return create(title, description, args, parent, {0, -1, 1, 0});
-}
-
-TestWidget* TestWidget::createSelectableRow(const QString& title, const QString& description,
-                                            const QStringList& args, QWidget* parent) {
-    TestWidget* row = create(title, description, args, parent, {0, -1, 0, -1});
+TestWidget* TestWidget::createSelectableRow(const QString& titleKey, const QString& descriptionKey,
+                                            const QStringList& descriptionArgs, QWidget* parent) {
+    auto* row = new TestWidget(titleKey, descriptionKey, descriptionArgs, parent);
+    row->setCheckPanelVisible(false);
+    row->setResultPanelVisible(false);
     row->setSelectable(true);
-    row->ui->verticalLine0->hide();
+    row->form->verticalLine0->hide();
     return row;
 }
+
+// ---------------------------------------------------------------- texts
 
 void TestWidget::updateTitleText(const QString& key) {
-    title = key;
-    renderTexts();
+    titleKeyValue = key;
+    renderTitle();
 }
 
 void TestWidget::updateDescriptionText(const QString& key) {
-    description = key;
-    renderTexts();
+    descriptionKeyValue = key;
+    renderDescription();
 }
 
-void TestWidget::setDescriptionArgs(const QStringList& newArgs) {
-    if (newArgs != args) {
-        args = newArgs;
+void TestWidget::setDescriptionArgs(const QStringList& args) {
+    if (args != descriptionArgsValue) {
+        descriptionArgsValue = args;
     }
 }
 
 void TestWidget::setIncompatibilityText(const QString& key) {
-    incompatibility = key;
-    ui->incompatibleLabel->setText(translated(key));
+    incompatibilityKeyValue = key;
+    form->incompatibleLabel->setText(translated(key));
 }
 
 QString TestWidget::descriptionText() const {
-    return QtUI::translateWithArgs(description, args);
+    return QtUI::translateWithArgs(descriptionKeyValue, descriptionArgsValue);
 }
 
 void TestWidget::setTitleText(const QString& text) {
-    ui->titleLabel->setText(text);
+    form->titleLabel->setText(text);
 }
 
 void TestWidget::setDescriptionText(const QString& text) {
-    ui->descriptionLabel->setText(text);
+    form->descriptionLabel->setText(text);
 }
 
-void TestWidget::renderTexts() {
-    const QFontMetrics titleMetrics(ui->titleLabel->font());
-    ui->titleLabel->setText(
-        titleMetrics.elidedText(translated(title), Qt::ElideRight, ui->titleLabel->width()));
-    // The description wraps, so it may fill about two lines.
-    const QFontMetrics descriptionMetrics(ui->descriptionLabel->font());
-    ui->descriptionLabel->setText(
-        descriptionMetrics.elidedText(descriptionText(), Qt::ElideRight,
-                                      static_cast<int>(std::lround(ui->descriptionLabel->width() * 1.75))));
+void TestWidget::renderTitle() {
+    QLabel* label = form->titleLabel;
+    label->setText(
+        label->fontMetrics().elidedText(translated(titleKeyValue), Qt::ElideRight, label->width()));
 }
 
-void TestWidget::applyCheckLook(QWidget* widget, const char* widgetName, const char* labelName,
-                                bool checked) {
+void TestWidget::renderDescription() {
+    QLabel* label = form->descriptionLabel;
+    const int room = qRound(label->width() * kDescriptionLines);
+    label->setText(label->fontMetrics().elidedText(descriptionText(), Qt::ElideRight, room));
+}
+
+void TestWidget::localize() {
+    renderTitle();
+    renderDescription();
+    setIncompatibilityText(incompatibilityKeyValue);
+}
+
+void TestWidget::setOnscreenResult(const QString& major, const QString& minor) {
+    form->onscreenMajorLabel->setText(translated(major));
+    form->onscreenMinorLabel->setText(translated(minor));
+    form->onscreenMajorLabel->setAlignment(minor.isEmpty() ? Qt::AlignCenter
+                                                           : Qt::AlignHCenter | Qt::AlignBottom);
+    form->onscreenMinorLabel->setVisible(!minor.isEmpty());
+}
+
+void TestWidget::setOffscreenResult(const QString& major, const QString& minor) {
+    form->offscreenMajorLabel->setText(translated(major));
+    form->offscreenMinorLabel->setText(translated(minor));
+    form->offscreenMajorLabel->setAlignment(minor.isEmpty() ? Qt::AlignCenter
+                                                            : Qt::AlignHCenter | Qt::AlignBottom);
+    form->offscreenMinorLabel->setVisible(!minor.isEmpty());
+}
+
+QString TestWidget::onscreenMajorText() const {
+    return form->onscreenMajorLabel->text();
+}
+
+QString TestWidget::onscreenMinorText() const {
+    return form->onscreenMinorLabel->text();
+}
+
+QString TestWidget::offscreenMajorText() const {
+    return form->offscreenMajorLabel->text();
+}
+
+QString TestWidget::offscreenMinorText() const {
+    return form->offscreenMinorLabel->text();
+}
+
+void TestWidget::setIcon(const QIcon& icon) {
+    QLabel* label = form->testIconLabel;
+    label->setPixmap(iconPixmap(icon, label->size(), pixelRatio));
+}
+
+// ---------------------------------------------------------------- boxes
+
+void TestWidget::applyCheckLook(QWidget* checkWidget, const QString& labelName, bool checked) {
     const QString colour = property(checked ? "selectColor" : "unselectColor").toString();
     QString picture = property(checked ? "checkedPic" : "uncheckedPic").toString();
     if (pixelRatio > 1.0) {
         picture.prepend(QLatin1String("retina_"));
     }
-    widget->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: %3 } QLabel#%2 { border-image: "
-                                         "url(:/%4) 0 0 0 0 stretch stretch; }")
-                              .arg(QLatin1String(widgetName), QLatin1String(labelName), colour, picture));
+    checkWidget->setStyleSheet(
+        QStringLiteral(
+            "QWidget#%1 { background-color: %2 } QLabel#%3 { border-image: %4 0 0 0 0 stretch stretch; }")
+            .arg(checkWidget->objectName(), colour, labelName, styleUrl(QStringLiteral(":/") + picture)));
 }
 
 void TestWidget::setOnscreenChecked(bool checked) {
@@ -161,7 +201,7 @@ void TestWidget::setOnscreenChecked(bool checked) {
         return;
     }
     onscreenChecked = checked;
-    applyCheckLook(ui->onscreenCheckWidget, "onscreenCheckWidget", "onscreenCheckLabel", checked);
+    applyCheckLook(form->onscreenCheckWidget, QStringLiteral("onscreenCheckLabel"), checked);
 }
 
 void TestWidget::setOffscreenChecked(bool checked) {
@@ -169,7 +209,7 @@ void TestWidget::setOffscreenChecked(bool checked) {
         return;
     }
     offscreenChecked = checked;
-    applyCheckLook(ui->offscreenCheckWidget, "offscreenCheckWidget", "offscreenCheckLabel", checked);
+    applyCheckLook(form->offscreenCheckWidget, QStringLiteral("offscreenCheckLabel"), checked);
 }
 
 void TestWidget::setChecked(bool checked) {
@@ -177,25 +217,25 @@ void TestWidget::setChecked(bool checked) {
         return;
     }
     setOnscreenChecked(checked);
-    if (ui->offscreenCheckWidget->isVisibleTo(this)) {
+    if (isOffscreenCheckVisible()) {
         setOffscreenChecked(checked);
     }
 }
 
 bool TestWidget::isAnyChecked() const {
-    const bool onscreen = ui->onscreenCheckLabel->isEnabled() && onscreenChecked;
-    if (ui->offscreenCheckWidget->isVisibleTo(this)) {
-        return onscreen || (ui->offscreenCheckLabel->isEnabled() && offscreenChecked);
+    const bool onscreen = form->onscreenCheckLabel->isEnabled() && onscreenChecked;
+    if (!isOffscreenCheckVisible()) {
+        return onscreen;
     }
-    return onscreen;
+    return onscreen || (form->offscreenCheckLabel->isEnabled() && offscreenChecked);
 }
 
 bool TestWidget::isAllChecked() const {
-    const bool onscreen = ui->onscreenCheckLabel->isEnabled() && onscreenChecked;
-    if (ui->offscreenCheckWidget->isVisibleTo(this)) {
-        return onscreen && ui->offscreenCheckLabel->isEnabled() && offscreenChecked;
+    const bool onscreen = form->onscreenCheckLabel->isEnabled() && onscreenChecked;
+    if (!isOffscreenCheckVisible()) {
+        return onscreen;
     }
-    return onscreen;
+    return onscreen && form->offscreenCheckLabel->isEnabled() && offscreenChecked;
 }
 
 std::vector<std::string> TestWidget::selectedTestIds() const {
@@ -212,92 +252,67 @@ std::vector<std::string> TestWidget::selectedTestIds() const {
     return ids;
 }
 
-void TestWidget::setResult(QLabel* majorLabel, QLabel* minorLabel, const QString& major,
-                           const QString& minor) {
-    majorLabel->setText(translated(major));
-    minorLabel->setText(translated(minor));
-    if (!minor.isEmpty()) {
-        majorLabel->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-        minorLabel->show();
-    } else {
-        majorLabel->setAlignment(Qt::AlignCenter);
-        minorLabel->hide();
-    }
-}
-
-void TestWidget::setOnscreenResult(const QString& major, const QString& minor) {
-    setResult(ui->onscreenMajorLabel, ui->onscreenMinorLabel, major, minor);
-}
-
-void TestWidget::setOffscreenResult(const QString& major, const QString& minor) {
-    setResult(ui->offscreenMajorLabel, ui->offscreenMinorLabel, major, minor);
-}
-
-QString TestWidget::onscreenMajorText() const {
-    return ui->onscreenMajorLabel->text();
-}
-
-QString TestWidget::onscreenMinorText() const {
-    return ui->onscreenMinorLabel->text();
-}
-
-QString TestWidget::offscreenMajorText() const {
-    return ui->offscreenMajorLabel->text();
-}
-
-QString TestWidget::offscreenMinorText() const {
-    return ui->offscreenMinorLabel->text();
-}
-
-void TestWidget::setIcon(const QIcon& icon) {
-    ui->testIconLabel->setPixmap(icon.pixmap(ui->testIconLabel->size(), QIcon::Normal, QIcon::Off));
-}
+// ---------------------------------------------------------------- parts shown
 
 void TestWidget::setCheckPanelVisible(bool visible) {
-    ui->checkPanel->setVisible(visible);
+    form->checkPanel->setVisible(visible);
 }
 
 void TestWidget::setResultPanelVisible(bool visible) {
-    ui->resultPanel->setVisible(visible);
+    form->resultPanel->setVisible(visible);
 }
 
 void TestWidget::setOffscreenCheckVisible(bool visible) {
-    ui->offscreenCheckWidget->setVisible(visible);
-    ui->verticalLine1->setVisible(visible);
+    offscreenCheckWanted = visible;
+    form->offscreenCheckWidget->setVisible(visible);
+    form->verticalLine1->setVisible(visible);
 }
 
 void TestWidget::setOffscreenResultVisible(bool visible) {
-    ui->offscreenResultWidget->setVisible(visible);
-    ui->verticalLine3->setVisible(visible);
+    form->offscreenResultWidget->setVisible(visible);
+    form->verticalLine3->setVisible(visible);
 }
 
 void TestWidget::setOnscreenArrowVisible(bool visible) {
-    ui->onscreenArrowLabel->setVisible(visible);
+    form->onscreenArrowLabel->setVisible(visible);
 }
 
 void TestWidget::setOffscreenArrowVisible(bool visible) {
-    ui->offscreenArrowLabel->setVisible(visible);
+    form->offscreenArrowLabel->setVisible(visible);
 }
 
 void TestWidget::setDescriptionVisible(bool visible) {
-    ui->descriptionLabel->setVisible(visible);
+    form->descriptionLabel->setVisible(visible);
 }
 
+// Visible within the row, so that the answers hold before the row is shown.
 bool TestWidget::isOffscreenCheckVisible() const {
-    return ui->offscreenCheckWidget->isVisibleTo(this);
+    return form->offscreenCheckWidget->isVisibleTo(this);
 }
 
 bool TestWidget::isOffscreenResultVisible() const {
-    return ui->offscreenResultWidget->isVisibleTo(this);
+    return form->offscreenResultWidget->isVisibleTo(this);
 }
 
 bool TestWidget::isOnscreenArrowVisible() const {
-    return ui->onscreenArrowLabel->isVisibleTo(this);
+    return form->onscreenArrowLabel->isVisibleTo(this);
 }
 
 bool TestWidget::isOffscreenArrowVisible() const {
-    return ui->offscreenArrowLabel->isVisibleTo(this);
+    return form->offscreenArrowLabel->isVisibleTo(this);
 }
+
+void TestWidget::applyEnabledLook() {
+    const bool enabled = isEnabled();
+    form->incompatibleLabel->setVisible(!enabled);
+    const bool offscreen = enabled && offscreenCheckWanted;
+    form->offscreenCheckWidget->setVisible(offscreen);
+    form->verticalLine1->setVisible(offscreen);
+    form->onscreenCheckLabel->setVisible(enabled && form->onscreenCheckLabel->isEnabled());
+    form->offscreenCheckLabel->setVisible(enabled && form->offscreenCheckLabel->isEnabled());
+}
+
+// ---------------------------------------------------------------- selection
 
 void TestWidget::setSelectable(bool on) {
     selectable = on;
@@ -311,19 +326,16 @@ void TestWidget::setSelectable(bool on) {
 }
 
 void TestWidget::onSelected() {
-    ui->descriptionPanel->setStyleSheet(
+    form->descriptionPanel->setStyleSheet(
         QStringLiteral("QWidget { background-color: %1; }").arg(property("selectColor").toString()));
 }
 
 void TestWidget::onDeselected() {
-    ui->descriptionPanel->setStyleSheet(
+    form->descriptionPanel->setStyleSheet(
         QStringLiteral("QWidget { background-color: %1; }").arg(property("unselectColor").toString()));
 }
 
-void TestWidget::localize() {
-    renderTexts();
-    ui->incompatibleLabel->setText(translated(incompatibility));
-}
+// ---------------------------------------------------------------- clicks
 
 void TestWidget::clickDescription() {
     emit descriptionClicked();
@@ -345,46 +357,76 @@ void TestWidget::clickCheckOffscreen() {
 }
 
 void TestWidget::clickResultOnscreen() {
-    emit resultClicked(siblingInColumn(modelIndex, 0));
+    emit resultClicked(columnSibling(0));
 }
 
 void TestWidget::clickResultOffscreen() {
-    emit resultClicked(siblingInColumn(modelIndex, 1));
+    emit resultClicked(columnSibling(1));
 }
 
-TestWidget::Zones TestWidget::zones() const {
-    Zones result;
-    const int d = ui->descriptionPanel->width();
-    const int l = ui->verticalLine0->width();
-    result.description = QRect(0, 0, d, ui->descriptionPanel->height());
-    if (ui->checkPanel->isVisibleTo(this)) {
-        result.onscreenWidget = ui->onscreenCheckWidget;
-        result.offscreenWidget = ui->offscreenCheckWidget;
-    } else if (ui->resultPanel->isVisibleTo(this)) {
-        result.onscreenWidget = ui->onscreenResultWidget;
-        result.offscreenWidget = ui->offscreenResultWidget;
-    } else {
-        return result;
+QModelIndex TestWidget::columnSibling(int column) const {
+    if (modelIndex.model() == nullptr) {
+        return QModelIndex();
     }
-    const int w = result.onscreenWidget->width();
-    result.onscreen = QRect(d + l, 0, w, result.onscreenWidget->height());
-    result.offscreen =
-        QRect(d + l + w + l, 0, result.offscreenWidget->width(), result.offscreenWidget->height());
-    return result;
+    return modelIndex.column() == column ? modelIndex : modelIndex.sibling(modelIndex.row(), column);
+}
+
+QWidget* TestWidget::onscreenZoneWidget() const {
+    if (form->checkPanel->isVisibleTo(this)) {
+        return form->onscreenCheckWidget;
+    }
+    if (form->resultPanel->isVisibleTo(this)) {
+        return form->onscreenResultWidget;
+    }
+    return nullptr;
+}
+
+QWidget* TestWidget::offscreenZoneWidget() const {
+    if (form->checkPanel->isVisibleTo(this)) {
+        return form->offscreenCheckWidget;
+    }
+    if (form->resultPanel->isVisibleTo(this)) {
+        return form->offscreenResultWidget;
+    }
+    return nullptr;
+}
+
+// The layouts leave no gaps, so the zones follow from the parts' widths.
+QRect TestWidget::descriptionZone() const {
+    return QRect(0, 0, form->descriptionPanel->width(), form->descriptionPanel->height());
+}
+
+QRect TestWidget::onscreenZone() const {
+    const QWidget* zone = onscreenZoneWidget();
+    if (zone == nullptr) {
+        return QRect();
+    }
+    const int x = form->descriptionPanel->width() + form->verticalLine0->width();
+    return QRect(x, 0, zone->width(), zone->height());
+}
+
+QRect TestWidget::offscreenZone() const {
+    const QWidget* onscreen = onscreenZoneWidget();
+    const QWidget* zone = offscreenZoneWidget();
+    if (zone == nullptr) {
+        return QRect();
+    }
+    const int line = form->verticalLine0->width();
+    const int x = form->descriptionPanel->width() + line + onscreen->width() + line;
+    return QRect(x, 0, zone->width(), zone->height());
 }
 
 void TestWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const QPoint position = event->localPos().toPoint();
-    const Zones z = zones();
-    if (z.onscreenWidget != nullptr && z.onscreen.contains(position)) {
-        pressedZone = z.onscreenWidget;
-    } else if (z.offscreenWidget != nullptr && z.offscreen.contains(position)) {
-        pressedZone = z.offscreenWidget;
-    } else if (z.description.contains(position)) {
-        pressedZone = ui->descriptionPanel;
+    const QPoint p = event->localPos().toPoint();
+    if (onscreenZone().contains(p)) {
+        pressedZone = onscreenZoneWidget();
+    } else if (offscreenZone().contains(p)) {
+        pressedZone = offscreenZoneWidget();
+    } else if (descriptionZone().contains(p)) {
+        pressedZone = form->descriptionPanel;
     }
 }
 
@@ -392,46 +434,39 @@ void TestWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    const QPoint position = event->localPos().toPoint();
-    const Zones z = zones();
+    const QPoint p = event->localPos().toPoint();
     QWidget* pressed = pressedZone;
     pressedZone = nullptr;
-    if (pressed == nullptr) {
-        return;
-    }
-    if (z.description.contains(position) && pressed == ui->descriptionPanel) {
+    const bool inOnscreen = onscreenZone().contains(p);
+    const bool inOffscreen = offscreenZone().contains(p);
+    if (descriptionZone().contains(p) && pressed == form->descriptionPanel) {
         clickDescription();
-    } else if (z.onscreen.contains(position) && pressed == ui->onscreenCheckWidget) {
+    } else if (inOnscreen && pressed == form->onscreenCheckWidget) {
         clickCheckOnscreen();
-    } else if (z.offscreen.contains(position) && pressed == ui->offscreenCheckWidget) {
+    } else if (inOffscreen && pressed == form->offscreenCheckWidget) {
         clickCheckOffscreen();
-    } else if (z.onscreen.contains(position) && pressed == ui->onscreenResultWidget) {
+    } else if (inOnscreen && pressed == form->onscreenResultWidget) {
         clickResultOnscreen();
-    } else if (z.offscreen.contains(position) && pressed == ui->offscreenResultWidget) {
+    } else if (inOffscreen && pressed == form->offscreenResultWidget) {
         clickResultOffscreen();
     }
 }
 
 void TestWidget::resizeEvent(QResizeEvent* event) {
     SelectableWidget::resizeEvent(event);
-    renderTexts();
+    renderTitle();
+    renderDescription();
 }
 
 void TestWidget::showEvent(QShowEvent* event) {
     SelectableWidget::showEvent(event);
-    renderTexts();
+    renderTitle();
+    renderDescription();
 }
 
 void TestWidget::changeEvent(QEvent* event) {
-    SelectableWidget::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange) {
-        return;
+    if (event->type() == QEvent::EnabledChange) {
+        applyEnabledLook();
     }
-    const bool enabled = isEnabled();
-    ui->incompatibleLabel->setVisible(!enabled);
-    const bool offscreenVisible = enabled && !ui->offscreenCheckLabel->isHidden();
-    ui->offscreenCheckWidget->setVisible(offscreenVisible);
-    ui->verticalLine1->setVisible(offscreenVisible);
-    ui->onscreenCheckLabel->setVisible(enabled && ui->onscreenCheckLabel->isEnabled());
-    ui->offscreenCheckLabel->setVisible(enabled && ui->offscreenCheckLabel->isEnabled());
+    SelectableWidget::changeEvent(event);
 }

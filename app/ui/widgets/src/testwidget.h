@@ -10,17 +10,14 @@
 
 #include "selectablewidget.h"
 
-class QLabel;
-
 namespace Ui {
 class TestWidget;
 }
 
-// One benchmark test in a list: icon, title and description on the left;
-// on the right either an onscreen and an offscreen check box or an onscreen
-// and an offscreen result. It keeps dictionary keys and renders them again
-// on every show, resize and language change. It only reports clicks; the
-// list that owns it talks to the model.
+// One benchmark test in a list: icon, title and description on the left and,
+// on the right, either an onscreen and an offscreen check box or an onscreen
+// and an offscreen result. The row keeps dictionary keys and renders their
+// texts; it only reports clicks, the list or page that owns it acts on them.
 class TestWidget : public SelectableWidget {
     Q_OBJECT
 public:
@@ -28,30 +25,35 @@ public:
                QWidget* parent = nullptr);
     ~TestWidget() override;
 
-    static TestWidget* createCheckRow(const QString& title, const QString& description,
-                                      const QStringList& args, QWidget* parent);
-    static TestWidget* createOnscreenCheckRow(const QString& title, const QString& description,
-                                              const QStringList& args, QWidget* parent);
-    static TestWidget* createResultRow(const QString& title, const QString& description,
-                                       const QStringList& args, QWidget* parent);
-    static TestWidget* createOnscreenResultRow(const QString& title, const QString& description,
-                                               const QStringList& args, QWidget* parent);
-    static TestWidget* createSelectableRow(const QString& title, const QString& description,
-                                           const QStringList& args, QWidget* parent);
+    // Both check boxes; the item list's row.
+    static TestWidget* createCheckRow(const QString& titleKey, const QString& descriptionKey,
+                                      const QStringList& descriptionArgs, QWidget* parent);
+    static TestWidget* createOnscreenCheckRow(const QString& titleKey, const QString& descriptionKey,
+                                              const QStringList& descriptionArgs, QWidget* parent);
+    static TestWidget* createResultRow(const QString& titleKey, const QString& descriptionKey,
+                                       const QStringList& descriptionArgs, QWidget* parent);
+    static TestWidget* createOnscreenResultRow(const QString& titleKey, const QString& descriptionKey,
+                                               const QStringList& descriptionArgs, QWidget* parent);
+    // Neither boxes nor results; a description click selects the row.
+    static TestWidget* createSelectableRow(const QString& titleKey, const QString& descriptionKey,
+                                           const QStringList& descriptionArgs, QWidget* parent);
 
     void updateTitleText(const QString& key);
     void updateDescriptionText(const QString& key);
+    // Used from the next description rendering on.
     void setDescriptionArgs(const QStringList& args);
     void setIncompatibilityText(const QString& key);
-    QString titleKey() const { return title; }
-    QString descriptionKey() const { return description; }
-    QString incompatibilityKey() const { return incompatibility; }
-    QStringList descriptionArgs() const { return args; }
+    QString titleKey() const { return titleKeyValue; }
+    QString descriptionKey() const { return descriptionKeyValue; }
+    QString incompatibilityKey() const { return incompatibilityKeyValue; }
+    QStringList descriptionArgs() const { return descriptionArgsValue; }
+    // The whole description, not elided.
     QString descriptionText() const;
+    // Shown until the next rendering, untranslated.
     void setTitleText(const QString& text);
     void setDescriptionText(const QString& text);
 
-    // Ignored while the row is disabled.
+    // A disabled row ignores these and keeps the states it had.
     void setOnscreenChecked(bool checked);
     void setOffscreenChecked(bool checked);
     void setChecked(bool checked);
@@ -59,18 +61,21 @@ public:
     bool isOffscreenChecked() const { return offscreenChecked; }
     bool isAnyChecked() const;
     bool isAllChecked() const;
+
     void setTestId(const std::string& id) { onscreenTestId = id; }
     void setOnscreenTestId(const std::string& id) { onscreenTestId = id; }
     void setOffscreenTestId(const std::string& id) { offscreenTestId = id; }
+    // The ids of the checked boxes, onscreen first; none for a disabled row.
     std::vector<std::string> selectedTestIds() const;
 
-    // Both are dictionary keys or texts; an empty minor hides the second line.
+    // Texts are dictionary keys; an empty minor centres the major text alone.
     void setOnscreenResult(const QString& major, const QString& minor);
     void setOffscreenResult(const QString& major, const QString& minor);
     QString onscreenMajorText() const;
     QString onscreenMinorText() const;
     QString offscreenMajorText() const;
     QString offscreenMinorText() const;
+
     void setIcon(const QIcon& icon);
 
     void setCheckPanelVisible(bool visible);
@@ -84,18 +89,11 @@ public:
     bool isOffscreenResultVisible() const;
     bool isOnscreenArrowVisible() const;
     bool isOffscreenArrowVisible() const;
+
     void setSelectable(bool selectable);
-    void setRow(int value) { row = value; }
+    void setRow(int row) { rowNumber = row; }
     void setIndex(const QModelIndex& index) { modelIndex = index; }
     QModelIndex index() const { return modelIndex; }
-
-signals:
-    // After the user flipped a box: true names the onscreen box, false the
-    // offscreen one (not the new state).
-    void toggled(bool checked);
-    void clicked();
-    void descriptionClicked();
-    void resultClicked(QModelIndex index);
 
 public slots:
     void localize();
@@ -104,6 +102,14 @@ public slots:
     void clickResultOnscreen();
     void clickResultOffscreen();
     void clickDescription();
+
+signals:
+    // After the user flipped a box: true names the onscreen box, false the
+    // offscreen one, whatever the box's new state.
+    void toggled(bool checked);
+    void clicked();
+    void descriptionClicked();
+    void resultClicked(const QModelIndex& index);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -117,34 +123,32 @@ private slots:
     void onDeselected();
 
 private:
-    struct RowParts;
-    struct Zones {
-        QRect description;
-        QRect onscreen;
-        QRect offscreen;
-        QWidget* onscreenWidget = nullptr;
-        QWidget* offscreenWidget = nullptr;
-    };
+    void renderTitle();
+    void renderDescription();
+    void applyCheckLook(QWidget* checkWidget, const QString& labelName, bool checked);
+    void applyEnabledLook();
+    QWidget* onscreenZoneWidget() const;
+    QWidget* offscreenZoneWidget() const;
+    QRect descriptionZone() const;
+    QRect onscreenZone() const;
+    QRect offscreenZone() const;
+    QModelIndex columnSibling(int column) const;
 
-    static TestWidget* create(const QString& title, const QString& description, const QStringList& args,
-                              QWidget* parent, const RowParts& parts);
-    Zones zones() const;
-    void renderTexts();
-    void applyCheckLook(QWidget* widget, const char* widgetName, const char* labelName, bool checked);
-    void setResult(QLabel* majorLabel, QLabel* minorLabel, const QString& major, const QString& minor);
-
-    Ui::TestWidget* ui;
+    Ui::TestWidget* form;
     std::string onscreenTestId;
     std::string offscreenTestId;
     bool onscreenChecked = true;
     bool offscreenChecked = true;
     QWidget* pressedZone = nullptr;
-    QString title;
-    QString description;
-    QString incompatibility;
-    QStringList args;
+    QString titleKeyValue;
+    QString descriptionKeyValue;
+    QString incompatibilityKeyValue;
+    QStringList descriptionArgsValue;
     bool selectable = false;
-    int row = -1;
+    int rowNumber = -1;
     double pixelRatio = 1.0;
     QModelIndex modelIndex;
+    // Whether the offscreen box is wanted, so that a row enabled again shows
+    // it as it was before being disabled.
+    bool offscreenCheckWanted = true;
 };

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,170 @@ TEST(EGLGraphicsContext, PbufferContextOfTheRequestedEsVersion) {
         EXPECT_FALSE(context.makeCurrent());
         EXPECT_FALSE(context.swapBuffers());
     }
+}
+
+// The leading "major.minor" of a desktop OpenGL version text.
+std::pair<int, int> versionOfCurrentDesktopContext() {
+    std::istringstream is(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+    int major = 0, minor = 0;
+    char point = 0;
+    is >> major >> point >> minor;
+    return {major, minor};
+}
+
+TEST(EGLGraphicsContext, DesktopPbufferContextOfTheRequestedVersionAndProfile) {
+    REQUIRE_DISPLAY();
+    using F = GraphicsContext::Flag;
+    struct Case {
+        int major, minor, flags;
+        int expectedFlags;
+        int absentFlags;
+    };
+    const Case cases[] = {
+        {3, 3, F::FLAG_CORE_PROFILE, F::FLAG_CORE_PROFILE, F::FLAG_COMPATIBILITY_PROFILE | F::FLAG_DEBUG},
+        {4, 3, F::FLAG_CORE_PROFILE | F::FLAG_DEBUG, F::FLAG_CORE_PROFILE | F::FLAG_DEBUG,
+         F::FLAG_COMPATIBILITY_PROFILE},
+        {2, 1, F::FLAG_COMPATIBILITY_PROFILE, F::FLAG_COMPATIBILITY_PROFILE, F::FLAG_CORE_PROFILE},
+        {-1, -1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "request " << c.major << "." << c.minor << " flags " << c.flags);
+        LogCapture log;
+        EGLGraphicsContext context(GraphicsConfig{8, 8, 8, -1, 24, 8, -1, false});
+        context.setVersion(c.major, c.minor);
+        context.setDesktopGL(c.flags);
+        ASSERT_TRUE(context.initWithPbuffer(32, 16)) << log.text();
+        EXPECT_EQ(std::string::npos, log.text().find("[ERROR]")) << log.text();
+
+        EXPECT_EQ(1, context.type());
+        const std::pair<int, int> actual = versionOfCurrentDesktopContext();
+        EXPECT_EQ(actual.first, context.majorVersion());
+        EXPECT_EQ(actual.second, context.minorVersion());
+        EXPECT_GE(actual.first * 10 + actual.second, c.major * 10 + c.minor);
+        EXPECT_TRUE(context.hasFlag(c.expectedFlags) || c.expectedFlags == 0);
+        EXPECT_FALSE(context.hasFlag(c.absentFlags));
+        // A context without a requested profile still reports the one it has.
+        EXPECT_TRUE(context.hasFlag(F::FLAG_CORE_PROFILE | F::FLAG_COMPATIBILITY_PROFILE));
+
+        GLint depth = 0, stencil = 0, viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(32, viewport[2]);
+        EXPECT_EQ(16, viewport[3]);
+        if (context.hasFlag(F::FLAG_COMPATIBILITY_PROFILE)) {
+            glGetIntegerv(GL_DEPTH_BITS, &depth);
+            glGetIntegerv(GL_STENCIL_BITS, &stencil);
+            EXPECT_GE(depth, 24);
+            EXPECT_GE(stencil, 8);
+        }
+        EXPECT_EQ((Pixel{255, 0, 255, 255}), clearAndReadPixel(1, 0, 1));
+        EXPECT_TRUE(context.swapBuffers());
+
+        context.destroy();
+        EXPECT_FALSE(context.isValid());
+        EXPECT_FALSE(context.hasFlag(c.expectedFlags | c.absentFlags | F::FLAG_CORE_PROFILE |
+                                     F::FLAG_COMPATIBILITY_PROFILE));
+    }
+}
+
+// The way a test runs: the context is made and released on one thread,
+// rendered into on a worker, and destroyed where it was made.
+TEST(EGLGraphicsContext, DesktopContextMadeOnOneThreadRendersOnAnother) {
+    REQUIRE_DISPLAY();
+    LogCapture log;
+    EGLGraphicsContext context(GraphicsConfig{8, 8, 8, -1, 16, -1, -1, false});
+    context.setVersion(3, 3);
+    context.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    ASSERT_TRUE(context.initWithPbuffer(8, 8)) << log.text();
+    ASSERT_TRUE(context.detachThread());
+
+    bool madeCurrent = false, detached = false;
+    Pixel pixel{};
+    std::string version;
+    std::thread worker([&] {
+        madeCurrent = context.makeCurrent();
+        if (madeCurrent) {
+            version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+            pixel = clearAndReadPixel(0, 1, 1);
+            context.swapBuffers();
+        }
+        detached = context.detachThread();
+    });
+    worker.join();
+    EXPECT_TRUE(madeCurrent);
+    EXPECT_TRUE(detached);
+    EXPECT_EQ((Pixel{0, 255, 255, 255}), pixel);
+    EXPECT_EQ(0u, version.find(std::to_string(context.majorVersion()) + "."));
+    EXPECT_NE(std::string::npos, version.find("Core Profile")) << version;
+
+    // Back on the thread that made it, an OpenGL ES context can follow.
+    EXPECT_TRUE(context.makeCurrent());
+    context.destroy();
+    EGLGraphicsContext es;
+    es.setVersion(3, 0);
+    ASSERT_TRUE(es.initWithPbuffer(1, 1)) << log.text();
+    EXPECT_EQ(2, es.type());
+    EXPECT_EQ(std::string("OpenGL ES "),
+              std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 10));
+}
+
+TEST(EGLGraphicsContext, DesktopContextAttributesFollowTheRequest) {
+    using F = GraphicsContext::Flag;
+    struct Case {
+        const char* name;
+        int eglMajor, eglMinor;
+        const char* extensions;
+        int major, minor, flags;
+        std::vector<EGLint> expected;
+    };
+    const Case cases[] = {
+        {"no way to ask for a version", 1, 4, "EGL_KHR_image_base", 4, 3, F::FLAG_CORE_PROFILE, {EGL_NONE}},
+        {"core",
+         1,
+         5,
+         nullptr,
+         4,
+         3,
+         F::FLAG_CORE_PROFILE,
+         {EGL_CONTEXT_MAJOR_VERSION_KHR, 4, EGL_CONTEXT_MINOR_VERSION_KHR, 3,
+          EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT_KHR, EGL_NONE}},
+        {"compatibility through the extension",
+         1,
+         4,
+         "EGL_KHR_create_context",
+         2,
+         1,
+         F::FLAG_COMPATIBILITY_PROFILE,
+         {EGL_CONTEXT_MAJOR_VERSION_KHR, 2, EGL_CONTEXT_MINOR_VERSION_KHR, 1,
+          EGL_CONTEXT_OPENGL_PROFILE_MASK_KHR, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT_KHR, EGL_NONE}},
+        {"context flags, no version",
+         1,
+         5,
+         "EGL_KHR_create_context_no_error",
+         -1,
+         -1,
+         F::FLAG_DEBUG | F::FLAG_FORWARD_COMPATIBLE | F::FLAG_ROBUST,
+         {EGL_CONTEXT_FLAGS_KHR,
+          EGL_CONTEXT_OPENGL_DEBUG_BIT_KHR | EGL_CONTEXT_OPENGL_FORWARD_COMPATIBLE_BIT_KHR |
+              EGL_CONTEXT_OPENGL_ROBUST_ACCESS_BIT_KHR,
+          EGL_NONE}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, EGLGraphicsContext::desktopContextAttributes(
+                                  c.eglMajor, c.eglMinor, c.extensions, c.major, c.minor, c.flags))
+            << c.name;
+    }
+}
+
+TEST(EGLGraphicsContext, DesktopRequestWithoutAMatchingConfigurationFails) {
+    REQUIRE_DISPLAY();
+    LogCapture log;
+    EGLGraphicsContext context(GraphicsConfig{16, 16, 16, -1, 24, -1, -1, false});
+    context.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    EXPECT_FALSE(context.initWithPbuffer(1, 1));
+    EXPECT_NE(std::string::npos, log.text().find("[ERROR]: No suitable EGL configuration found!"))
+        << log.text();
+    EXPECT_FALSE(context.isValid());
+    EXPECT_FALSE(context.makeCurrent());
 }
 
 TEST(EGLGraphicsContext, FailedSetUpNamesTheEglErrorAndLeavesNothingBehind) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "descriptor.h"
+#include "resultgroup.h"
+
+class GraphicsContext;
+
+// Loads the test-engine library that a descriptor names from the plug-in
+// directory, creates the engine, and runs it. Everything but cancel runs on
+// the service's worker thread; cancel comes from the GUI thread while a load
+// or run is under way.
+class TestRunner {
+public:
+    TestRunner();
+    virtual ~TestRunner();
+    TestRunner(const TestRunner&) = delete;
+    TestRunner& operator=(const TestRunner&) = delete;
+
+    // Replaces any loaded engine by one for the descriptor's test. A failed
+    // load does not throw: the first result of getResult tells.
+    virtual void loadTest(const std::string& pluginDirectory, const tfw::Descriptor& descriptor,
+                          GraphicsContext* context);
+    // Runs the loaded engine to its end at raised priority and deletes it;
+    // throws BenchmarkException when no engine is loaded.
+    virtual void run();
+    // Asks a loading or running engine to stop; nothing without one.
+    virtual void cancel();
+    // The result of the last load or run.
+    virtual tfw::ResultGroup getResult();
+    // Deletes a loaded engine that will not be run. The session calls it as
+    // soon as a test is abandoned, because the user interface deletes the
+    // context the engine holds once it builds the next one.
+    virtual void dropTest();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

@@ -1,0 +1,132 @@
+// The run command against a stand-in of the real engine library.
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/Process.h>
+#include <Poco/StreamCopier.h>
+#include <Poco/TemporaryFile.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "displaytest.h"
+#include "error.h"
+#include "resultgroup.h"
+
+namespace {
+
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome runEngine(const std::vector<std::string>& arguments) {
+    Poco::Pipe outPipe;
+    Poco::Pipe errPipe;
+    Poco::ProcessHandle process = Poco::Process::launch(RUN_ENGINE, arguments, nullptr, &outPipe, &errPipe);
+    Outcome outcome;
+    // The log on standard error may outgrow a pipe's buffer while the
+    // result is still to come.
+    std::thread errReader([&] {
+        Poco::PipeInputStream err(errPipe);
+        Poco::StreamCopier::copyToString(err, outcome.err);
+    });
+    Poco::PipeInputStream out(outPipe);
+    Poco::StreamCopier::copyToString(out, outcome.out);
+    errReader.join();
+    outcome.exitCode = process.wait();
+    return outcome;
+}
+
+tfw::ResultGroup parseGroup(const std::string& text) {
+    qel::JsonValue json;
+    json.parse(text.c_str(), qel::throwOnError);
+    tfw::ResultGroup group;
+    group.fromJson(json);
+    return group;
+}
+
+class RunEngine : public testing::Test {
+protected:
+    void SetUp() override {
+        scratch_.createDirectories();
+        dir_ = std::filesystem::canonical(scratch_.path()).string();
+    }
+    Poco::TemporaryFile scratch_;
+    std::string dir_;
+};
+
+TEST_F(RunEngine, RunsAnEmbeddedTestInADesktopContextAndPrintsItsResultGroup) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* testId;
+        const char* profile;
+        const char* playMs;
+        const char* playTime;
+    };
+    // gl_alu asks for OpenGL 3.0 and gets 2.1 compatibility, gl_nightgrid_off
+    // 4.1 core; a quick run shortens the descriptor's play time, never lengthens it.
+    for (const Case& c : {Case{"gl_alu", "core profile=0", "50", "play_time=50"},
+                          Case{"gl_nightgrid_off", "core profile=1", "50", "play_time=50"},
+                          Case{"gl_alu", "core profile=0", "90000", "play_time=30000"}}) {
+        SCOPED_TRACE(c.testId);
+        const Outcome outcome =
+            runEngine({c.testId, "--plugins", STANDIN_ENGINE_DIR, "--width", "64", "--height", "32",
+                       "--play-ms", c.playMs, "--data", dir_ + "/data", "--write", dir_});
+        ASSERT_EQ(0, outcome.exitCode) << outcome.err;
+        const tfw::ResultGroup group = parseGroup(outcome.out);
+        ASSERT_EQ(1u, group.results.size()) << outcome.out;
+        EXPECT_EQ(tfw::Result::OK, group.results.front().status);
+        EXPECT_EQ(c.testId, group.results.front().test_id);
+        EXPECT_EQ(64, group.results.front().gfx_result.surface_width);
+        EXPECT_EQ(32, group.results.front().gfx_result.surface_height);
+        EXPECT_THAT(group.flags,
+                    IsSupersetOf({std::string("engine=standin"), std::string("pixel=255,0,255,255"),
+                                  std::string("viewport=64x32"), std::string("context type=1"),
+                                  std::string(c.profile), std::string(c.playTime),
+                                  "read_path=" + dir_ + "/data/gfx/", "write_path=" + dir_ + "/"}));
+        const std::regex timestamp("timestamp=\\d{4}\\.\\d\\d\\.\\d\\d\\. \\d\\d:\\d\\d:\\d\\d");
+        EXPECT_EQ(1,
+                  std::count_if(group.flags.begin(), group.flags.end(),
+                                [&](const std::string& flag) { return std::regex_match(flag, timestamp); }))
+            << outcome.out;
+        // Standard output holds the JSON alone.
+        EXPECT_EQ('{', outcome.out.front());
+        EXPECT_THAT(outcome.err, testing::Not(HasSubstr("[ERROR]")));
+    }
+}
+
+TEST_F(RunEngine, AFailedLoadIsPrintedAndBadArgumentsAreRefused) {
+    REQUIRE_DISPLAY();
+    const Outcome missing = runEngine({"gl_alu", "--plugins", dir_, "--width", "8", "--height", "8"});
+    ASSERT_EQ(0, missing.exitCode) << missing.err;
+    const tfw::ResultGroup group = parseGroup(missing.out);
+    ASSERT_EQ(1u, group.results.size());
+    EXPECT_EQ(tfw::Result::FAILED, group.results.front().status);
+    EXPECT_EQ("STATUS_CANNOT_CREATE_TEST", group.results.front().error_string);
+    EXPECT_THAT(missing.err, HasSubstr("[WARN ]: Cannot load library: " + dir_ +
+                                       "/libvistrel40_gl.so (Cannot load library)"));
+
+    for (const std::vector<std::string>& arguments :
+         std::vector<std::vector<std::string>>{{},
+                                               {"no_such_test"},
+                                               {"gl_alu", "--width"},
+                                               {"gl_alu", "--width", "0"},
+                                               {"gl_alu", "--speed", "2"},
+                                               {"gl_alu", "gl_fill"}}) {
+        const Outcome refused = runEngine(arguments);
+        EXPECT_EQ(2, refused.exitCode) << testing::PrintToString(arguments);
+        EXPECT_EQ("", refused.out);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "enginetestsupport.h"
+#include "fernwoodimage.h"
+#include "glhelpers.h"
+#include "testrunner.h"
+
+namespace {
+
+struct EmbeddedCase {
+    const char* testId;
+    const char* unit;
+};
+
+// Every embedded descriptor with the unit its test list gives it.
+const EmbeddedCase kEmbedded[] = {
+    {"gl_nightgrid", "Frames"},
+    {"gl_nightgrid_off", "Frames"},
+    {"gl_nightgrid_fixed_off", "Frames"},
+    {"gl_nightgrid31", "Frames"},
+    {"gl_nightgrid31_off", "Frames"},
+    {"gl_nightgrid31_fixed_off", "Frames"},
+    {"gl_nightgrid311_wqhd_off", "Frames"},
+    {"gl_nightgrid311_fixed_wqhd_off", "Frames"},
+    {"gl_nightgrid31_battery", "Frame"},
+    {"gl_fernwood", "Frames"},
+    {"gl_fernwood_off", "Frames"},
+    {"gl_fernwood_fixed_off", "Frames"},
+    {"gl_fernwood_battery", "Frame"},
+    {"gl_fernwood_qmatch", "mB PSNR"},
+    {"gl_fernwood_qmatch_highp", "mB PSNR"},
+    {"gl_4", "Frames"},
+    {"gl_4_off", "Frames"},
+    {"gl_4_fixed_off", "Frames"},
+    {"gl_alu", "Frames"},
+    {"gl_alu_off", "Frames"},
+    {"gl_alu2", "Frames"},
+    {"gl_alu2_off", "Frames"},
+    {"gl_blending", "MB/s"},
+    {"gl_blending_off", "MB/s"},
+    {"gl_driver", "Frames"},
+    {"gl_driver_off", "Frames"},
+    {"gl_driver2", "Frames"},
+    {"gl_driver2_off", "Frames"},
+    {"gl_fill", "MTexel/s"},
+    {"gl_fill_off", "MTexel/s"},
+    {"gl_fill2", "MTexel/s"},
+    {"gl_fill2_off", "MTexel/s"},
+    {"gl_tess", "Frames"},
+    {"gl_tess_off", "Frames"},
+};
+
+void PrintTo(const EmbeddedCase& c, std::ostream* os) {
+    *os << c.testId;
+}
+
+class EmbeddedDescriptor : public testing::TestWithParam<EmbeddedCase> {};
+
+// On llvmpipe's OpenGL 4.5 every embedded test loads, runs its short play
+// time and reports a positive score, its frames and a chart.
+TEST_P(EmbeddedDescriptor, RunsAndReportsAScoreAndAChart) {
+    const EmbeddedCase c = GetParam();
+    ScopedEnv playTime("VISTREL_PLAY_MS", "150");
+    TestSurface surface;
+    const tfw::Descriptor descriptor = embeddedDescriptor(c.testId);
+    const EngineOutcome outcome = runEngine(surface, descriptor);
+    ASSERT_TRUE(outcome.ran) << outcome.group.toJson().toString();
+    ASSERT_FALSE(outcome.group.results.empty());
+    EXPECT_EQ(c.testId, outcome.group.test_id);
+
+    const tfw::Result& result = outcome.group.results[0];
+    EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
+    EXPECT_GT(result.score, 0);
+    EXPECT_EQ(c.unit, result.unit);
+    EXPECT_EQ(c.testId, result.desc.test_id);
+    EXPECT_GE(result.load_time, 0);
+    EXPECT_GE(result.measured_time, 0);
+    EXPECT_GE(result.elapsed_time, result.measured_time);
+    EXPECT_GE(result.gfx_result.frame_count, 1);
+    EXPECT_EQ(static_cast<size_t>(result.gfx_result.frame_count), result.gfx_result.frametimes.size());
+    EXPECT_NE(std::string::npos, result.gfx_result.renderer.find("llvmpipe"));
+    const bool offscreen = descriptor.getRawNumber("screenmode", 0) == 1;
+    EXPECT_EQ(offscreen ? static_cast<int>(descriptor.getRawNumber("offscreen_width")) : 320,
+              result.gfx_result.surface_width);
+    EXPECT_EQ(offscreen ? static_cast<int>(descriptor.getRawNumber("offscreen_height")) : 180,
+              result.gfx_result.surface_height);
+
+    ASSERT_EQ(1u, outcome.group.charts.size());
+    const tfw::Chart& chart = outcome.group.charts[0];
+    ASSERT_EQ(1u, chart.values.size());
+    EXPECT_FALSE(chart.domain.values.empty());
+    EXPECT_EQ(chart.domain.values.size(), chart.values[0].values.size());
+    EXPECT_GT(chart.values[0].values[0], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, EmbeddedDescriptor, testing::ValuesIn(kEmbedded),
+                         [](const testing::TestParamInfo<EmbeddedCase>& info) { return info.param.testId; });
+
+// The shaders are written once for both APIs; on OpenGL ES each family
+// compiles in its ES dialect and runs.
+TEST(EngineOnEs, EveryFamilyRunsOnOpenGlEs32) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "100");
+    TestSurface surface(320, 180, TestSurface::Es);
+    for (const char* id : {"gl_fernwood", "gl_nightgrid", "gl_4", "gl_fernwood_qmatch", "gl_alu", "gl_alu2",
+                           "gl_blending", "gl_driver2", "gl_fill2", "gl_tess"}) {
+        SCOPED_TRACE(id);
+        tfw::Descriptor descriptor = embeddedDescriptor(id);
+        descriptor.raw_config["screenmode"] = 0;
+        const EngineOutcome outcome = runEngine(surface, descriptor);
+        ASSERT_FALSE(outcome.group.results.empty());
+        const tfw::Result& result = outcome.group.results[0];
+        EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
+        EXPECT_GT(result.score, 0);
+        EXPECT_EQ(0u, result.gfx_result.graphics_version.find("OpenGL ES 3.2"));
+    }
+}
+
+TEST(EngineQuality, GpuPictureMatchesTheCpuReferenceClosely) {
+    for (const char* id : {"gl_fernwood_qmatch", "gl_fernwood_qmatch_highp"}) {
+        SCOPED_TRACE(id);
+        TestSurface surface;
+        const EngineOutcome outcome = runEngine(surface, embeddedDescriptor(id));
+        ASSERT_TRUE(outcome.ran);
+        const tfw::Result& result = outcome.group.results.at(0);
+        EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
+        // 40 dB: only rounding and the odd edge pixel differ.
+        EXPECT_GT(result.score, 4000);
+        EXPECT_LE(result.score, 10000);
+        // The single frame ends the run at once.
+        EXPECT_EQ(1, result.gfx_result.frame_count);
+    }
+}
+
+TEST(EngineQuality, PsnrOfPictures) {
+    const std::vector<unsigned char> black(4 * 4, 0);
+    std::vector<unsigned char> grey = black;
+    for (size_t i = 0; i < grey.size(); i += 4) {
+        grey[i] = grey[i + 1] = grey[i + 2] = 255;
+        grey[i + 3] = 7;  // alpha does not count
+    }
+    EXPECT_DOUBLE_EQ(100, vistrel40::psnrDb(black, black, 100));
+    EXPECT_DOUBLE_EQ(0, vistrel40::psnrDb(black, grey, 100));
+    std::vector<unsigned char> oneOff = black;
+    oneOff[0] = 1;  // MSE 1/12
+    EXPECT_NEAR(10 * std::log10(255.0 * 255.0 * 12), vistrel40::psnrDb(black, oneOff, 100), 1e-9);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string lastFrameOf(TestSurface& surface, const tfw::Descriptor& descriptor, const std::string& path) {
+    ScopedEnv screenshot("VISTREL_SCREENSHOT", path);
+    const EngineOutcome outcome = runEngine(surface, descriptor);
+    EXPECT_EQ(tfw::Result::OK, outcome.group.results.at(0).status);
+    const std::string bytes = fileBytes(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// With a fixed animation step a frame depends only on its index, not on how
+// fast the machine drew the frames before it.
+TEST(EngineFixedStep, TwoRunsRenderTheSameFrame) {
+    for (const char* id : {"gl_fernwood_fixed_off", "gl_nightgrid31_fixed_off"}) {
+        SCOPED_TRACE(id);
+        TestSurface surface;
+        tfw::Descriptor descriptor = embeddedDescriptor(id);
+        descriptor.raw_config["offscreen_width"] = 480;
+        descriptor.raw_config["offscreen_height"] = 270;
+        descriptor.raw_config["max_rendered_frames"] = 6;
+        const std::string path = testing::TempDir() + "fixedstep_" + std::to_string(getpid()) + ".png";
+        const std::string first = lastFrameOf(surface, descriptor, path);
+        ASSERT_GT(first.size(), 1000u);
+        // A slow first run must not change the picture.
+        descriptor.raw_config["fps_limit"] = 40.0;
+        EXPECT_EQ(first, lastFrameOf(surface, descriptor, path));
+        // And the check can see a difference: one frame later moves the scene.
+        descriptor.raw_config["max_rendered_frames"] = 7;
+        EXPECT_NE(first, lastFrameOf(surface, descriptor, path));
+    }
+}
+
+std::atomic<std::chrono::steady_clock::rep> cancelledAt{0};
+
+// An endless run goes on until the cancel, and stops within the frame it is
+// drawing: at most the longest frame after the cancel (a few hundred
+// milliseconds on an idle machine), never a whole play time.
+TEST(EngineCancel, EndlessRunStopsWithinAFrameOfTheCancel) {
+    for (const char* id : {"gl_4_off", "gl_alu2_off"}) {
+        SCOPED_TRACE(id);
+        TestSurface surface;
+        tfw::Descriptor descriptor = embeddedDescriptor(id);
+        descriptor.raw_config["endless"] = true;
+        const EngineOutcome outcome = runEngine(surface, descriptor, [](TestRunner& runner) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            cancelledAt = std::chrono::steady_clock::now().time_since_epoch().count();
+            runner.cancel();
+        });
+        ASSERT_TRUE(outcome.ran);
+        const tfw::Result& result = outcome.group.results.at(0);
+        EXPECT_EQ(tfw::Result::CANCELLED, result.status);
+        ASSERT_FALSE(result.gfx_result.frametimes.empty());
+        const int longestFrameMs =
+            *std::max_element(result.gfx_result.frametimes.begin(), result.gfx_result.frametimes.end());
+        const auto cancelTime =
+            std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(cancelledAt.load()));
+        const double latencyMs =
+            std::chrono::duration<double, std::milli>(outcome.runEnd - cancelTime).count();
+        EXPECT_LT(latencyMs, longestFrameMs + 500) << "longest frame " << longestFrameMs << " ms";
+        EXPECT_LT(outcome.runSeconds, 0.4 + 2.0 * longestFrameMs / 1000 + 1.0);
+    }
+}
+
+TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
+    TestSurface surface;
+    tfw::Descriptor descriptor = embeddedDescriptor("gl_driver");
+    descriptor.raw_config["max_rendered_frames"] = 3;
+    EngineOutcome outcome = runEngine(surface, descriptor);
+    EXPECT_EQ(3, outcome.group.results.at(0).gfx_result.frame_count);
+
+    descriptor.raw_config["max_rendered_frames"] = -1;
+    descriptor.raw_config["play_time"] = 300;
+    outcome = runEngine(surface, descriptor);
+    const tfw::Result& result = outcome.group.results.at(0);
+    // The frame that crosses the play time is the last one.
+    const std::vector<int>& frames = result.gfx_result.frametimes;
+    ASSERT_FALSE(frames.empty());
+    EXPECT_GE(result.measured_time, 300);
+    EXPECT_LE(result.measured_time - frames.back(), 300 + 5);
+    EXPECT_EQ(result.score, result.gfx_result.frame_count);
+}
+
+// This machine has no battery: the performance result stands, the lifetime
+// says why it has no figure.
+TEST(EngineBattery, WithoutBatteryTheLifetimeIsIncompatible) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "200");
+    TestSurface surface;
+    const EngineOutcome outcome = runEngine(surface, embeddedDescriptor("gl_fernwood_battery"));
+    ASSERT_EQ(2u, outcome.group.results.size());
+    const tfw::Result& performance = outcome.group.results[0];
+    const tfw::Result& lifetime = outcome.group.results[1];
+    EXPECT_EQ("gl_fernwood_battery_performance", performance.result_id);
+    EXPECT_EQ(tfw::Result::OK, performance.status);
+    EXPECT_EQ("Frame", performance.unit);
+    EXPECT_EQ(performance.gfx_result.frame_count, performance.score);
+    EXPECT_EQ("gl_fernwood_battery_lifetime", lifetime.result_id);
+    EXPECT_EQ("min", lifetime.unit);
+    if (lifetime.status != tfw::Result::OK) {
+        EXPECT_EQ(tfw::Result::INCOMPATIBLE, lifetime.status);
+        EXPECT_FALSE(lifetime.error_string.empty());
+        EXPECT_EQ(-1, lifetime.score);
+    }
+}
+
+// Mesa can be told to offer less than it has, which is how an older driver
+// looks to the engine.
+TEST(EngineIncompatible, OlderContextGetsAReasonNotACrash) {
+    ScopedEnv version("MESA_GL_VERSION_OVERRIDE", "3.3");
+    TestSurface surface;
+    struct Case {
+        const char* testId;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"gl_tess", "The test needs OpenGL 4.0; the context offers OpenGL 3.3"},
+                          Case{"gl_4", "The test needs OpenGL 4.3; the context offers OpenGL 3.3"}}) {
+        SCOPED_TRACE(c.testId);
+        const EngineOutcome outcome = runEngine(surface, embeddedDescriptor(c.testId));
+        EXPECT_FALSE(outcome.ran);
+        EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
+        EXPECT_EQ(c.reason, outcome.group.results.at(0).error_string);
+    }
+    // A descriptor that asks for less than the workload needs still meets the
+    // workload's own check.
+    tfw::Descriptor descriptor = embeddedDescriptor("gl_tess");
+    descriptor.env.graphics.versions = {tfw::ApiDefinition(tfw::ApiDefinition::GL, 3, 0)};
+    const EngineOutcome outcome = runEngine(surface, descriptor);
+    EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
+    EXPECT_EQ("Tessellation shaders needs OpenGL 4.0; the context offers OpenGL 3.3",
+              outcome.group.results.at(0).error_string);
+}
+
+TEST(EngineShaders, CompileFailureCarriesTheDriverLog) {
+    TestSurface surface;
+    ASSERT_TRUE(surface.context().makeCurrent());
+    vistrel40::GlPool pool;
+    std::string error;
+    const GLuint program =
+        pool.program({{GL_VERTEX_SHADER, "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n"},
+                      {GL_FRAGMENT_SHADER, "#version 330 core\nvoid main() { undeclared = 1.0; }\n"}},
+                     error);
+    EXPECT_EQ(0u, program);
+    EXPECT_EQ(0u, error.find("The fragment shader does not compile: ")) << error;
+    EXPECT_NE(std::string::npos, error.find("undeclared")) << error;
+    pool.releaseAll();
+    surface.context().detachThread();
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "enginetestsupport.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "embeddedfiles.h"
+#include "error.h"
+#include "testrunner.h"
+
+tfw::Descriptor embeddedDescriptor(const std::string& testId) {
+    const void* text = findEmbeddedResource(("config/" + testId + ".json").c_str(), nullptr);
+    if (!text) {
+        throw std::runtime_error("no embedded descriptor " + testId);
+    }
+    qel::JsonValue json;
+    json.parse(static_cast<const char*>(text), qel::throwOnError);
+    tfw::Descriptor descriptor;
+    descriptor.fromJson(json);
+    return descriptor;
+}
+
+TestSurface::TestSurface(int width, int height, Api api) : width_(width), height_(height) {
+    context_.setConfig(GraphicsConfig{8, 8, 8, -1, 24, -1, -1, false});
+    if (api == Desktop) {
+        context_.setVersion(3, 3);
+        context_.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    } else {
+        context_.setVersion(3, 2);
+    }
+    valid_ = context_.initWithPbuffer(width, height);
+    if (valid_) {
+        context_.detachThread();
+    }
+}
+
+EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (*duringRun)(TestRunner&)) {
+    if (!surface.valid()) {
+        throw std::runtime_error("no OpenGL context");
+    }
+    descriptor.env.width = surface.width();
+    descriptor.env.height = surface.height();
+    EngineOutcome outcome;
+    TestRunner runner;
+    std::thread worker([&] {
+        runner.loadTest(VISTREL40_PLUGIN_DIR, descriptor, &surface.context());
+        const tfw::ResultGroup loaded = runner.getResult();
+        if (loaded.results.empty() || loaded.results[0].status != tfw::Result::OK) {
+            return;
+        }
+        outcome.ran = true;
+        std::thread helper;
+        if (duringRun) {
+            helper = std::thread([&runner, duringRun] { duringRun(runner); });
+        }
+        const auto start = std::chrono::steady_clock::now();
+        runner.run();
+        outcome.runEnd = std::chrono::steady_clock::now();
+        outcome.runSeconds = std::chrono::duration<double>(outcome.runEnd - start).count();
+        if (helper.joinable()) {
+            helper.join();
+        }
+    });
+    worker.join();
+    outcome.group = runner.getResult();
+    return outcome;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    setenv(name, value.c_str(), 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+    unsetenv(name_.c_str());
+}

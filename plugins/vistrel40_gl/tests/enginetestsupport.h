@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "descriptor.h"
+#include "eglgraphicscontext.h"
+#include "resultgroup.h"
+
+// The embedded descriptor of a test, as the program ships it.
+tfw::Descriptor embeddedDescriptor(const std::string& testId);
+
+// A desktop OpenGL core context (or an OpenGL ES 3.2 one) on a pbuffer of
+// the given size, not current on any thread, as a test session hands it to
+// the runner.
+class TestSurface {
+public:
+    enum Api { Desktop, Es };
+    explicit TestSurface(int width = 320, int height = 180, Api api = Desktop);
+    GraphicsContext& context() { return context_; }
+    bool valid() const { return valid_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    EGLGraphicsContext context_;
+    int width_;
+    int height_;
+    bool valid_ = false;
+};
+
+struct EngineOutcome {
+    // The load left an OK result and the test ran.
+    bool ran = false;
+    tfw::ResultGroup group;
+    // Wall-clock seconds that the run took, and when it returned.
+    double runSeconds = 0;
+    std::chrono::steady_clock::time_point runEnd;
+};
+
+// Loads the descriptor's test from the built plug-in through the service's
+// test runner and runs it, on a worker thread as a session does, with the
+// descriptor's environment sized to the surface. `duringRun`, when given,
+// gets the runner on another thread while the test runs.
+EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor,
+                        void (*duringRun)(class TestRunner&) = nullptr);
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value);
+    ~ScopedEnv();
+
+private:
+    std::string name_;
+};
