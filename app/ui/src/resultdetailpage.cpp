@@ -4,6 +4,7 @@
 #include <QAbstractItemModel>
 #include <QLabel>
 
+#include "barbuttons.h"
 #include "benchmarkservice.h"
 #include "chartwidget.h"
 #include "cursorlistmodel.h"
@@ -61,9 +62,7 @@ void ResultDetailPage::setTitle(const QString& key) {
 void ResultDetailPage::localize() {
     ui->titleLabel->setText(QtUI::Dictionary::instance()->translate("TabResults"));
     ui->closeButton->setText(QtUI::Dictionary::instance()->translate("Close"));
-    // The invisible twin keeps the title centred only while it is as wide as
-    // the close button, which grows with a longer translation.
-    ui->diagramHiddenButton->setText(ui->closeButton->text());
+    fitBarButtons(ui->closeButton, ui->diagramHiddenButton);
 }
 
 void ResultDetailPage::update() {

@@ -165,6 +165,19 @@ private slots:
         page.findChild<QPushButton*>("closeButton")->click();
         QCOMPARE(closed.count(), 1);
     }
+
+    void aLongCloseTextWidensBothBarButtons() {
+        ResultDetailPage page;
+        QtUI::Dictionary::instance()->setLanguage("de_DE");
+        page.localize();
+        QtUI::Dictionary::instance()->setLanguage("en_GB");
+        auto* close = page.findChild<QPushButton*>("closeButton");
+        QCOMPARE(close->text(), QString::fromUtf8("Schlie\xC3\x9F"
+                                                  "en"));
+        QVERIFY(close->width() >= close->fontMetrics().horizontalAdvance(close->text()));
+        QVERIFY(close->width() > 70);
+        QCOMPARE(page.findChild<QPushButton*>("diagramHiddenButton")->width(), close->width());
+    }
 };
 
 QTEST_MAIN(ResultDetailPageTest)
