@@ -13,8 +13,8 @@
 #include "resultdetailpage.h"
 #include "resultservice.h"
 #include "servedcursor.h"
-#include "testresources.h"
 #include "uidictionary.h"
+#include "widgetfixture.h"
 
 namespace {
 
@@ -94,11 +94,7 @@ QString line(const QString& title, const QString& value, const QString& unit) {
 class ResultDetailPageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        initTestResources();
-        QtUI::Dictionary::instance()->loadDirectory(":/localization");
-        QtUI::Dictionary::instance()->setLanguage("en_GB");
-    }
+    void initTestCase() { useProgramResources(); }
 
     void linesAndChartsFollowTheRows() {
         Fixture fixture;
@@ -170,7 +166,7 @@ private slots:
         ResultDetailPage page;
         QtUI::Dictionary::instance()->setLanguage("de_DE");
         page.localize();
-        QtUI::Dictionary::instance()->setLanguage("en_GB");
+        QtUI::Dictionary::instance()->setLanguage("en_US");
         auto* close = page.findChild<QPushButton*>("closeButton");
         QCOMPARE(close->text(), QString::fromUtf8("Schlie\xC3\x9F"
                                                   "en"));

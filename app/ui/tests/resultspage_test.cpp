@@ -15,9 +15,9 @@
 #include "resultspage.h"
 #include "selectablescrollwidget.h"
 #include "session.h"
-#include "testresources.h"
 #include "testwidget.h"
 #include "uidictionary.h"
+#include "widgetfixture.h"
 
 namespace {
 
@@ -135,11 +135,7 @@ const QString kDefaultView = "resultsPanel resultsHistoryScrollWidget";
 class ResultsPageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        initTestResources();
-        QtUI::Dictionary::instance()->loadDirectory(":/localization");
-        QtUI::Dictionary::instance()->setLanguage("en_GB");
-    }
+    void initTestCase() { useProgramResources(); }
 
     void historyListsBestResultsThenSessionsWithoutChoosing() {
         Fixture fixture;
