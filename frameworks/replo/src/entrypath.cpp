@@ -1,13 +1,13 @@
 #include "entrypath.h"
 
 #include <algorithm>
-#include <cctype>
+#include <climits>
 
 namespace replo {
 namespace detail {
 
-bool entryComponents(const std::string& path, std::vector<std::string>& components) {
-    components.clear();
+bool entryPath(const std::string& path, std::string& normalized) {
+    normalized.clear();
     if (path.find('\0') != std::string::npos) {
         return false;
     }
@@ -17,39 +17,48 @@ bool entryComponents(const std::string& path, std::vector<std::string>& componen
         if (end == std::string::npos) {
             end = path.size();
         }
-        std::string component = path.substr(start, end - start);
-        if (component == "..") {
-            components.clear();
+        const std::size_t length = end - start;
+        if (length == 2 && path.compare(start, 2, "..") == 0) {
+            normalized.clear();
             return false;
         }
-        if (!component.empty() && component != ".") {
-            components.push_back(std::move(component));
+        if (length > 0 && !(length == 1 && path[start] == '.')) {
+            if (!normalized.empty()) {
+                normalized += '/';
+            }
+            normalized.append(path, start, length);
         }
         start = end + 1;
     }
-    return !components.empty();
+    return !normalized.empty();
 }
 
-Poco::Path localPathFor(const Poco::Path& target, const std::vector<std::string>& components) {
-    // Built component by component: parsing the text would give "~" and
-    // similar names a meaning they do not have here.
-    Poco::Path path(target);
-    path.makeDirectory();
-    for (std::size_t i = 0; i + 1 < components.size(); ++i) {
-        path.pushDirectory(components[i]);
+bool fitsFileSystem(const std::string& targetText, const std::string& path, std::size_t suffix) {
+    // PATH_MAX counts the terminating NUL.
+    if (targetText.size() + path.size() + suffix >= PATH_MAX) {
+        return false;
     }
-    path.setFileName(components.back());
-    return path;
+    std::string::size_type start = 0;
+    for (;;) {
+        const std::string::size_type end = path.find('/', start);
+        if (end == std::string::npos) {
+            return path.size() - start + suffix <= NAME_MAX;
+        }
+        if (end - start > NAME_MAX) {
+            return false;
+        }
+        start = end + 1;
+    }
 }
 
-std::string firstLevelName(const Poco::Path& localPath, const Poco::Path& target) {
-    // Path's operator[] gives the file name at index depth().
-    return localPath[target.depth()];
+std::string firstLevelName(const std::string& path) {
+    return path.substr(0, path.find('/'));
 }
 
 bool isMd5Text(const std::string& text) {
-    return text.size() == 32 &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
+    return text.size() == 32 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
 }
 
 }  // namespace detail

@@ -17,7 +17,7 @@ constexpr int kGzipWindowBits = 16 + MAX_WBITS;
 
 }  // namespace
 
-GzipInputBuf::GzipInputBuf() : in_(kInputBlock), out_(kOutputBlock) {
+GzipInputBuf::GzipInputBuf() {
     std::memset(&zs_, 0, sizeof zs_);
     if (inflateInit2(&zs_, kGzipWindowBits) != Z_OK) {
         throw std::runtime_error("cannot start the gzip inflater");
@@ -29,6 +29,9 @@ GzipInputBuf::~GzipInputBuf() {
 }
 
 void GzipInputBuf::reset(std::istream& input, std::int64_t limit) {
+    // Taken only when there is something to inflate.
+    in_.resize(kInputBlock);
+    out_.resize(kOutputBlock);
     inflateReset(&zs_);
     zs_.next_in = nullptr;
     zs_.avail_in = 0;
@@ -79,7 +82,7 @@ GzipInputBuf::int_type GzipInputBuf::underflow() {
             if (streamEnded_) {
                 return traits_type::eof();
             }
-            throw std::runtime_error("gzip data end before the end of their stream");
+            throw GzipDataError("gzip data end before the end of their stream");
         }
         if (streamEnded_) {
             // Another gzip member follows the one that ended.
@@ -92,7 +95,7 @@ GzipInputBuf::int_type GzipInputBuf::underflow() {
         if (rc == Z_STREAM_END) {
             streamEnded_ = true;
         } else if (rc != Z_OK) {
-            throw std::runtime_error(std::string("gzip data error: ") + (zs_.msg ? zs_.msg : zError(rc)));
+            throw GzipDataError(std::string("gzip data error: ") + (zs_.msg ? zs_.msg : zError(rc)));
         }
         const std::size_t n = out_.size() - zs_.avail_out;
         if (n > 0) {

@@ -4,16 +4,26 @@
 
 #include <cstdint>
 #include <istream>
+#include <stdexcept>
 #include <streambuf>
+#include <string>
 #include <vector>
 
 namespace replo {
 namespace detail {
 
+// Gzip data that cannot be decoded: whatever was inflated from them is
+// suspect too.
+class GzipDataError : public std::runtime_error {
+public:
+    explicit GzipDataError(const std::string& what) : std::runtime_error(what) {}
+};
+
 // Inflates gzip data read from another stream. Given a limit it takes exactly
 // that many bytes of its input and never reads ahead of them, so the data that
 // follow stay in the input for whoever reads next; several gzip members in a
-// row inflate one after another. Bad or truncated gzip data throw.
+// row inflate one after another. Bad or truncated gzip data throw
+// GzipDataError.
 class GzipInputBuf : public std::streambuf {
 public:
     GzipInputBuf();

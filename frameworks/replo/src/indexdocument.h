@@ -2,40 +2,35 @@
 
 #include <cstddef>
 #include <streambuf>
-#include <string>
-
-namespace qel {
-class JsonValue;
-}
 
 namespace replo {
 namespace detail {
 
-// An index (after inflating) larger than this is refused rather than held.
+class IndexReader;
+
+// An index (after inflating) larger than this is refused.
 constexpr std::size_t kMaxIndexBytes = 64u * 1024u * 1024u;
 
-// Collects the index body in memory; a write past the limit fails, which
-// fails the stream writing into it.
+// Hands the index text to its reader as it arrives. A write past the limit,
+// or of text that is not JSON, fails, which fails the stream writing into it.
 class IndexSink : public std::streambuf {
 public:
-    explicit IndexSink(std::size_t limit) : limit_(limit) {}
+    IndexSink(IndexReader& reader, std::size_t limit) : reader_(reader), limit_(limit) {}
 
     bool overflowed() const { return overflowed_; }
-    const std::string& text() const { return text_; }
+    bool rejected() const { return rejected_; }
 
 protected:
     std::streamsize xsputn(const char* s, std::streamsize n) override;
     int_type overflow(int_type c) override;
 
 private:
+    IndexReader& reader_;
     std::size_t limit_;
+    std::size_t size_ = 0;
     bool overflowed_ = false;
-    std::string text_;
+    bool rejected_ = false;
 };
-
-// Parses the index text into root; false when it is not JSON the index can
-// be (root is then unchanged).
-bool parseIndexDocument(const std::string& text, qel::JsonValue& root);
 
 }  // namespace detail
 }  // namespace replo

@@ -102,10 +102,11 @@ Directory Directory::openTarget(const Poco::Path& target, bool create) {
     return Directory(fd, path);
 }
 
-Directory Directory::openParent(const Poco::Path& target, const Poco::Path& localPath, bool create) {
+Directory Directory::openParent(const Poco::Path& target, const std::string& path, bool create) {
     Directory directory = openTarget(target, create);
-    for (int i = target.depth(); i < localPath.depth(); ++i) {
-        directory = directory.openSubdirectory(localPath[i], create);
+    for (std::string::size_type start = 0, slash; (slash = path.find('/', start)) != std::string::npos;
+         start = slash + 1) {
+        directory = directory.openSubdirectory(path.substr(start, slash - start), create);
     }
     return directory;
 }
@@ -147,6 +148,30 @@ Directory Directory::openSubdirectory(const std::string& name, bool create) cons
         throwErrno(path);
     }
     return Directory(fd, path);
+}
+
+bool Directory::findSubdirectory(const std::string& name, Directory& found) const {
+    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP) {
+            return false;
+        }
+        throwErrno(path_ + name + "/");
+    }
+    found = Directory(fd, path_ + name + "/");
+    return true;
+}
+
+bool Directory::statRegularFile(const std::string& name, std::int64_t& size) const {
+    struct stat st;
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) {
+            return false;
+        }
+        throwErrno(path_ + name);
+    }
+    size = st.st_size;
+    return S_ISREG(st.st_mode);
 }
 
 LocalFile Directory::openForReading(const std::string& name) const {
@@ -238,6 +263,35 @@ void Directory::listFiles(std::vector<std::string>& list) const {
             list.push_back(path_ + name);
         }
     }
+}
+
+const Directory* TargetLookup::directoryOf(const std::string& directory) {
+    if (looked_ && directory == name_) {
+        return exists_ ? &found_ : nullptr;
+    }
+    looked_ = true;
+    name_ = directory;
+    exists_ = false;
+    const std::string targetText = target_.toString();
+    int fd = ::open(targetText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            return nullptr;
+        }
+        throwErrno(targetText);
+    }
+    Directory current(fd, targetText);
+    for (std::string::size_type start = 0, slash; (slash = directory.find('/', start)) != std::string::npos;
+         start = slash + 1) {
+        Directory next(-1, std::string());
+        if (!current.findSubdirectory(directory.substr(start, slash - start), next)) {
+            return nullptr;
+        }
+        current = std::move(next);
+    }
+    found_ = std::move(current);
+    exists_ = true;
+    return &found_;
 }
 
 PendingFile::~PendingFile() {

@@ -3,6 +3,7 @@
 #include <Poco/Path.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,10 +42,10 @@ public:
     // The target itself, created with its missing ancestors when create is
     // set. The target's own path is the caller's and is taken as it is.
     static Directory openTarget(const Poco::Path& target, bool create);
-    // The directory that holds localPath, which lies below target; every
-    // directory between them must be a real directory (created when missing
-    // and create is set).
-    static Directory openParent(const Poco::Path& target, const Poco::Path& localPath, bool create);
+    // The directory that holds the entry at path (an entry path below
+    // target); every directory between them must be a real directory
+    // (created when missing and create is set).
+    static Directory openParent(const Poco::Path& target, const std::string& path, bool create);
 
     ~Directory();
     Directory(Directory&& other) noexcept;
@@ -56,6 +57,10 @@ public:
     const std::string& path() const { return path_; }
 
     Directory openSubdirectory(const std::string& name, bool create) const;
+    // False when name is missing, a symbolic link or no directory.
+    bool findSubdirectory(const std::string& name, Directory& found) const;
+    // Whether name is a regular file (not a link to one), and its size.
+    bool statRegularFile(const std::string& name, std::int64_t& size) const;
     // A regular file for reading; a closed handle when there is none.
     LocalFile openForReading(const std::string& name) const;
     // A regular file for writing, created when missing, else emptied or
@@ -70,10 +75,31 @@ public:
     void listFiles(std::vector<std::string>& list) const;
 
 private:
+    friend class TargetLookup;
     Directory(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
 
     int fd_;
     std::string path_;
+};
+
+// Finds the directories of entries below the target without following a
+// symbolic link and without creating anything. The directory found last is
+// kept open for the next lookup, as the entries of one directory mostly
+// follow one another in an index.
+class TargetLookup {
+public:
+    explicit TargetLookup(const Poco::Path& target) : target_(target) {}
+
+    // directory: "" for the target itself, else names ending in "/". Null
+    // when it is missing or reached only through a link or a non-directory.
+    const Directory* directoryOf(const std::string& directory);
+
+private:
+    const Poco::Path& target_;
+    bool looked_ = false;
+    std::string name_;
+    Directory found_{-1, std::string()};
+    bool exists_ = false;
 };
 
 // A file written under a temporary name in its directory: removed when it goes

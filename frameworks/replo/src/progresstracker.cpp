@@ -1,7 +1,5 @@
 #include "progresstracker.h"
 
-#include "indexitem.h"
-
 #include <cstdint>
 
 namespace replo {
@@ -34,11 +32,10 @@ void ProgressTracker::setTotals(int fileCount, std::int64_t totalBytes, std::int
     progress_.doneBytes = doneBytes;
 }
 
-void ProgressTracker::beginFile(int index, const IndexItem& item) {
-    std::string path = item.localPath.toString();
+void ProgressTracker::beginFile(int index, std::string localPath, std::int64_t size) {
     std::lock_guard<std::mutex> lock(mutex_);
-    progress_.currentFile.swap(path);
-    progress_.fileBytes = item.size;
+    progress_.currentFile.swap(localPath);
+    progress_.fileBytes = size;
     progress_.fileDoneBytes = 0;
     progress_.fileIndex = index;
     progress_.fileFraction = 0.0f;

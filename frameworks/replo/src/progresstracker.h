@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace replo {
 namespace detail {
-
-struct IndexItem;
 
 // The live progress of one object. Every access takes the mutex, held only
 // for the few assignments of one update, so another thread can take a
@@ -18,7 +17,8 @@ public:
     void reset();
     void setTotals(int fileCount, std::int64_t totalBytes, std::int64_t totalTransferBytes,
                    std::int64_t doneBytes);
-    void beginFile(int index, const IndexItem& item);
+    // The current file: its local path and size.
+    void beginFile(int index, std::string localPath, std::int64_t size);
     void addBytes(std::int64_t n);
     SyncProgress snapshot() const;
 

@@ -1,12 +1,13 @@
 #include "range.h"
 
-#include "checksumerror.h"
 #include "gzipinput.h"
 #include "localfiles.h"
 #include "progresstracker.h"
 #include "replo_http.h"
 
 #include <Poco/DigestEngine.h>
+
+#include <stdexcept>
 
 namespace replo {
 namespace detail {
@@ -28,26 +29,32 @@ void Range::write(std::istream& input, Poco::DigestEngine& md5, ProgressTracker&
             inflater.clear();
             source = &inflater;
         }
-        const Directory directory = Directory::openParent(owner->target, item.localPath, true);
-        progress.beginFile(index, item);
+        const Directory directory = Directory::openParent(owner->target, item.path, true);
+        progress.beginFile(index, owner->localPath(item), item.size);
         ++index;
 
         PendingFile pending(directory, ReploHttp::partialFileName(item));
         LocalFile file = directory.openForWriting(pending.name(), false);
         md5.reset();
-        const std::int64_t written = owner->copyStream(*source, file, md5, item.size);
-        file.close();
-        if (owner->isCancelled()) {
-            return;
-        }
-        if (item.compressed) {
-            inflaterBuf.finish();
+        std::int64_t written = 0;
+        try {
+            written = owner->copyStream(*source, file, md5, item.size);
+            file.close();
+            if (owner->isCancelled()) {
+                return;
+            }
+            if (item.compressed) {
+                inflaterBuf.finish();
+            }
+        } catch (const GzipDataError& e) {
+            throw std::runtime_error(std::string(e.what()) + " in the data of " + owner->localPath(item));
         }
         const std::string computed = Poco::DigestEngine::digestToHex(md5.digest());
-        if (!ReploHttp::matches(item, written, computed)) {
-            throw ChecksumError(item.md5, computed, item.localPath.toString());
+        const std::string problem = ReploHttp::mismatch(item, written, computed, owner->localPath(item));
+        if (!problem.empty()) {
+            throw std::runtime_error(problem);
         }
-        pending.moveTo(item.localPath.getFileName());
+        pending.moveTo(item.fileName());
     }
 }
 

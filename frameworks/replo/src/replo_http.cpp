@@ -1,21 +1,23 @@
 #include "replo_http.h"
 
 #include "entrypath.h"
+#include "gzipinput.h"
+#include "httpconnection.h"
 #include "indexdocument.h"
+#include "indexreader.h"
 #include "indexuris.h"
-#include "json/jsonvalue.h"
+#include "localfiles.h"
 #include "log.h"
-#include "require.h"
+#include "messagetext.h"
+#include "responsebody.h"
 
 #include <Poco/DigestEngine.h>
+#include <Poco/Exception.h>
 #include <Poco/File.h>
-#include <Poco/FileStream.h>
-#include <Poco/InflatingStream.h>
-#include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 
-#include <cctype>
+#include <algorithm>
 #include <stdexcept>
 
 namespace replo {
@@ -23,27 +25,7 @@ namespace replo {
 namespace {
 
 constexpr std::streamsize kBlockSize = 8192;
-
-// A JSON number as a byte count: -1 when absent, not a number or negative.
-// False for values that do not fit an int64, whose conversion is undefined.
-bool readByteCount(const qel::JsonValue& value, std::int64_t& count) {
-    const double d = value.number(-1.0);
-    if (!(d < 9223372036854775808.0)) {
-        return false;
-    }
-    count = d <= -1.0 ? -1 : static_cast<std::int64_t>(d);
-    return true;
-}
-
-void addChecked(std::int64_t& sum, std::int64_t n) {
-    if (__builtin_add_overflow(sum, n, &sum)) {
-        throw std::runtime_error("Sizes in the index are out of range");
-    }
-}
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
+const std::chrono::seconds kIndexTimeout(60);
 
 }  // namespace
 
@@ -67,58 +49,28 @@ bool ReploHttp::init(const std::string& sourceUri, const std::string& targetUri)
         return false;
     }
     target = path.makeDirectory();
+    targetText = target.toString();
     return true;
 }
 
 SyncInfo ReploHttp::connect() {
     SyncInfo info;
     info.sourceUri = source.toString();
-    info.targetPath = target.toString();
+    info.targetPath = targetText;
     progress.reset();
     try {
-        const std::string body = fetchIndex();
-        if (cancelled) {
-            return finishConnect(info, eSyncCancelled, "User cancelled");
-        }
-        qel::JsonValue root;
-        if (!detail::parseIndexDocument(body, root)) {
-            return finishConnect(info, eSyncFailed, "Failed to parse response (JSON error)");
-        }
-        items.clear();
-
-        // Compared as a double: truncating an arbitrary number to int first
-        // would be undefined outside the int range.
-        const double version = root["version"].number(-1.0);
-        if (!(version >= 3.0 && version < 6.0)) {
-            return finishConnect(info, eSyncFailed, "Version mismatch.");
-        }
-        if (root["compression"].isString()) {
-            const std::string compression = root["compression"].string();
-            QEL_REQUIRE(compression == "gzip");
-        }
-        if (root["last_update"].isString()) {
-            info.lastUpdate = root["last_update"].string();
-        }
-        streamPath = detail::streamPathFor(detail::requestPath(source), root["stream"].string(""));
-
-        const qel::JsonValue& required = root["files"]["required"];
-        info.fileCount = static_cast<int>(required.size());
-        const Poco::URI base = detail::baseUriFor(source, root["base"].string(""), contentPrefix);
-        for (std::size_t i = 0; i < required.size(); ++i) {
-            detail::IndexItem item;
-            const std::string refusal = readItem(required[i], base, item);
-            if (!refusal.empty()) {
-                return finishConnect(info, eSyncFailed, refusal);
-            }
-            QEL_REQUIRE(item.size >= 0);
-            addChecked(info.totalTransferBytes, item.transferSize());
-            addChecked(info.totalBytes, item.size);
-            items.push_back(std::move(item));
-        }
+        detail::IndexReader reader(targetText);
+        fetchIndex(reader);
+        const std::string refusal = acceptIndex(reader, info);
+        return finishConnect(info, refusal.empty() ? eSyncOk : eSyncFailed, refusal);
+    } catch (const detail::TransferCancelled&) {
+        return finishConnect(info, eSyncCancelled, "User cancelled");
+    } catch (const Poco::Exception& e) {
+        // Poco's what() gives only the exception's class name.
+        return finishConnect(info, eSyncFailed, e.displayText());
     } catch (const std::exception& e) {
         return finishConnect(info, eSyncFailed, e.what());
     }
-    return finishConnect(info, eSyncOk, "");
 }
 
 SyncInfo ReploHttp::finishConnect(SyncInfo info, int code, const std::string& message) {
@@ -129,66 +81,88 @@ SyncInfo ReploHttp::finishConnect(SyncInfo info, int code, const std::string& me
     return lastInfo;
 }
 
-std::string ReploHttp::fetchIndex() {
-    Poco::Net::HTTPClientSession session(source.getHost(), source.getPort());
-    session.setKeepAlive(false);
+void ReploHttp::fetchIndex(detail::IndexReader& reader) {
+    detail::HttpConnection connection(source, cancelled, kIndexTimeout);
     Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_GET, detail::requestTarget(source),
                                    Poco::Net::HTTPMessage::HTTP_1_1);
     setUserAgent(request);
-    session.sendRequest(request);
     Poco::Net::HTTPResponse response;
-    std::istream& body = session.receiveResponse(response);
-    // A broken connection or broken gzip data must fail the fetch rather than
-    // pass as a short document.
-    body.exceptions(std::ios::badbit);
+    connection.exchange(request, response);
+    // An error page must not pass for the index: one that parsed as an
+    // empty list would make every local file stale.
+    if (response.getStatus() != Poco::Net::HTTPResponse::HTTP_OK) {
+        throw std::runtime_error(detail::statusText(response) + ": " + connection.address());
+    }
 
-    detail::IndexSink sink(detail::kMaxIndexBytes);
+    detail::ResponseBodyBuf bodyBuf(connection, response);
+    std::istream body(&bodyBuf);
+    body.exceptions(std::ios::badbit);
+    detail::IndexSink sink(reader, detail::kMaxIndexBytes);
     std::ostream output(&sink);
-    if (detail::isGzipIndex(detail::requestPath(source), response.getContentType())) {
-        Poco::InflatingInputStream inflated(body, Poco::InflatingStreamBuf::STREAM_GZIP);
-        inflated.exceptions(std::ios::badbit);
-        copyStream(inflated, output);
-    } else {
-        copyStream(body, output);
+    const bool gzipped = detail::isGzipIndex(detail::requestPath(source), response.getContentType());
+    if (!gzipped && response.hasContentLength() && response.getContentLength64() > 0) {
+        reader.expectText(static_cast<std::size_t>(
+            std::min<std::int64_t>(response.getContentLength64(), detail::kMaxIndexBytes)));
+    }
+    try {
+        if (gzipped) {
+            detail::GzipInputBuf inflaterBuf;
+            inflaterBuf.reset(body, -1);
+            std::istream inflated(&inflaterBuf);
+            inflated.exceptions(std::ios::badbit);
+            copyStream(inflated, output);
+        } else {
+            copyStream(body, output);
+        }
+    } catch (const detail::GzipDataError& e) {
+        throw std::runtime_error(std::string(e.what()) + ": " + connection.address());
+    }
+    if (cancelled) {
+        throw detail::TransferCancelled();
     }
     if (sink.overflowed()) {
-        throw std::runtime_error("Index too large");
+        throw std::runtime_error("Index too large (more than " +
+                                 std::to_string(detail::kMaxIndexBytes >> 20) +
+                                 " MiB): " + connection.address());
     }
-    return sink.text();
+    if (sink.rejected() || !reader.finish()) {
+        throw std::runtime_error("Failed to parse response (JSON error) " + reader.errorPlace() + ": " +
+                                 connection.address());
+    }
 }
 
-std::string ReploHttp::readItem(const qel::JsonValue& entry, const Poco::URI& base,
-                                detail::IndexItem& item) const {
-    const qel::JsonValue& pathValue = entry["path"];
-    if (!pathValue.isString()) {
-        return "Schema error. Missing \"path\" element.";
+std::string ReploHttp::acceptIndex(detail::IndexReader& reader, SyncInfo& info) {
+    detail::IndexContent& index = reader.content();
+    items.clear();
+    if (!index.rootIsObject) {
+        return "Schema error. The index is not a JSON object.";
     }
-    const std::string path = pathValue.string();
-    std::vector<std::string> components;
-    if (!detail::entryComponents(path, components)) {
-        return "Refused entry path: " + quoted(path);
+    // Compared as a double: truncating an arbitrary number to int first
+    // would be undefined outside the int range.
+    if (!(index.hasVersion && index.version >= 3.0 && index.version < 6.0)) {
+        return "Version mismatch.";
     }
-    // Without an md5 only the size can be checked; one that is given must be
-    // a real digest, as it becomes part of a local file name.
-    const qel::JsonValue& md5Value = entry["md5"];
-    if (!md5Value.isNull()) {
-        if (!md5Value.isString() || !detail::isMd5Text(md5Value.string())) {
-            return "Refused md5 of entry: " + quoted(path);
-        }
-        item.md5 = md5Value.string();
-        for (char& c : item.md5) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        }
+    if (index.hasCompression && index.compression != "gzip") {
+        return "Unsupported compression: " + detail::quoted(index.compression);
     }
-    if (!readByteCount(entry["size"], item.size) || !readByteCount(entry["zsize"], item.zsize)) {
-        return "Size out of range in entry: " + quoted(path);
+    info.lastUpdate = index.lastUpdate;
+    streamPath = detail::streamPathFor(detail::requestPath(source), index.stream);
+    if (!index.hasRequired) {
+        return "Schema error. Missing \"required\" list in \"files\".";
     }
-    item.remoteUri = detail::remoteUriFor(base, path);
-    item.compressed = item.zsize > 0;
-    item.localPath = detail::localPathFor(target, components);
-    item.properties = entry["properties"].string("");
-    item.needed = true;
-    return std::string();
+    info.fileCount = static_cast<int>(index.listed);
+    base = detail::baseUriFor(source, index.base, contentPrefix);
+    items = std::move(index.items);
+    info.totalBytes = index.totalBytes;
+    info.totalTransferBytes = index.totalTransferBytes;
+    if (!index.refusal.empty()) {
+        return index.refusal;
+    }
+    if (cancelled) {
+        throw detail::TransferCancelled();
+    }
+    // Entries that clash would be fetched again, or fail, on every run.
+    return detail::findPathClash(items);
 }
 
 SyncInfo ReploHttp::check() {
@@ -198,6 +172,7 @@ SyncInfo ReploHttp::check() {
     lastInfo.upToDateCount = 0;
     lastInfo.upToDateTransferBytes = 0;
     lastInfo.upToDateBytes = 0;
+    detail::TargetLookup lookup(target);
     for (detail::IndexItem& item : items) {
         if (cancelled) {
             break;
@@ -206,7 +181,7 @@ SyncInfo ReploHttp::check() {
             item.needed = false;
             continue;
         }
-        item.needed = !isUpToDate(item);
+        item.needed = !isUpToDate(item, lookup);
         // The counted entries are a subset of those connect summed, so these
         // sums stay in range.
         lastInfo.totalTransferBytes += item.transferSize();
@@ -222,17 +197,37 @@ SyncInfo ReploHttp::check() {
     return lastInfo;
 }
 
-bool ReploHttp::isUpToDate(const detail::IndexItem& item) {
-    Poco::File file(item.localPath);
-    if (!file.exists() || !file.isFile() || file.getSize() != static_cast<Poco::File::FileSize>(item.size)) {
+// Looks only inside the target: a symbolic link, in the file's place or in
+// a directory's, is never up to date, and what it points to is never read.
+bool ReploHttp::isUpToDate(const detail::IndexItem& item, detail::TargetLookup& lookup) {
+    const detail::Directory* directory = lookup.directoryOf(item.directory());
+    const std::string name = item.fileName();
+    std::int64_t size = 0;
+    if (directory == nullptr || !directory->statRegularFile(name, size) || size != item.size) {
         return false;
     }
     if (item.md5.empty()) {
         return true;
     }
-    Poco::FileInputStream input(item.localPath.toString());
-    input.exceptions(std::ios::badbit);
-    return computeMd5(input) == item.md5;
+    detail::LocalFile file = directory->openForReading(name);
+    md5Engine->reset();
+    digestFile(file);
+    return !cancelled && Poco::DigestEngine::digestToHex(md5Engine->digest()) == item.md5;
+}
+
+std::int64_t ReploHttp::digestFile(detail::LocalFile& file) {
+    char buffer[64 * 1024];
+    std::int64_t size = 0;
+    // A large file must not hold a cancel up.
+    while (!cancelled) {
+        const std::size_t n = file.read(buffer, sizeof buffer);
+        if (n == 0) {
+            break;
+        }
+        md5Engine->update(buffer, static_cast<unsigned>(n));
+        size += static_cast<std::int64_t>(n);
+    }
+    return size;
 }
 
 void ReploHttp::cancel() {
@@ -256,7 +251,7 @@ void ReploHttp::addExcludedDirectory(const std::string& name) {
 }
 
 bool ReploHttp::isIncluded(const detail::IndexItem& item, bool keepExcluded) const {
-    if (excludedDirectories.count(detail::firstLevelName(item.localPath, target)) != 0) {
+    if (!excludedDirectories.empty() && excludedDirectories.count(detail::firstLevelName(item.path)) != 0) {
         return keepExcluded;
     }
     if (item.properties.empty() || propertyFilter.empty()) {

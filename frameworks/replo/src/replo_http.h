@@ -17,14 +17,9 @@
 #include <string>
 #include <vector>
 
-namespace qel {
-class JsonValue;
-}
-
 namespace Poco {
 class DigestEngine;
 namespace Net {
-class HTTPClientSession;
 class HTTPRequest;
 }  // namespace Net
 }  // namespace Poco
@@ -32,7 +27,9 @@ class HTTPRequest;
 namespace replo {
 
 namespace detail {
+class IndexReader;
 class LocalFile;
+class TargetLookup;
 struct Range;
 }  // namespace detail
 
@@ -73,26 +70,34 @@ public:
     // Name of the file an entry is written to before it is taken: the file
     // name, ".", the entry's md5. In per-file mode it survives to be resumed.
     static std::string partialFileName(const detail::IndexItem& item);
-    // Whether data of size bytes with the MD5 computed are the entry's; an
-    // entry without an md5 is judged by its size alone.
-    static bool matches(const detail::IndexItem& item, std::int64_t size, const std::string& computed);
+    // Empty when data of size bytes with the MD5 computed are the entry's;
+    // otherwise what is wrong, naming both values. An entry without an md5
+    // is judged by its size alone. what names the data in the text.
+    static std::string mismatch(const detail::IndexItem& item, std::int64_t size, const std::string& computed,
+                                const std::string& what);
+    // Text of the local path of an entry.
+    std::string localPath(const detail::IndexItem& item) const { return targetText + item.path; }
 
     const std::vector<detail::IndexItem>& indexItems() const { return items; }
     const std::string& streamRequestPath() const { return streamPath; }
 
 private:
-    std::string fetchIndex();
-    // Turns one element of the index's "required" list into item; returns a
-    // refusal text, empty when the entry is usable.
-    std::string readItem(const qel::JsonValue& entry, const Poco::URI& base, detail::IndexItem& item) const;
-    bool isUpToDate(const detail::IndexItem& item);
+    // Fetches the index into reader; throws when it cannot be had whole.
+    void fetchIndex(detail::IndexReader& reader);
+    // Checks what reader found and takes its entries; returns the refusal
+    // text, empty when the index is accepted.
+    std::string acceptIndex(detail::IndexReader& reader, SyncInfo& info);
+    bool isUpToDate(const detail::IndexItem& item, detail::TargetLookup& lookup);
+    // Feeds the file into md5Engine up to its end or a cancel; returns the
+    // bytes fed.
+    std::int64_t digestFile(detail::LocalFile& file);
     SyncInfo finishConnect(SyncInfo info, int code, const std::string& message);
 
     SyncResult syncFromStream();
     std::vector<detail::Range> makeRanges(const std::vector<detail::IndexItem>& entries);
-    void fetchRange(detail::Range& range, Poco::Net::HTTPClientSession& session);
+    void fetchRange(detail::Range& range);
     SyncResult syncPerFile();
-    void downloadFile(Poco::Net::HTTPClientSession& session, const detail::IndexItem& item);
+    void downloadFile(const detail::IndexItem& item);
     void removeStaleFiles();
     void listLocalFiles(const Poco::Path& directory, std::vector<std::string>& list);
 
@@ -101,12 +106,16 @@ private:
     std::string contentPrefix;
     std::vector<detail::IndexItem> items;
     Poco::Path target;
+    // target's text, ending in "/": every local path starts with it.
+    std::string targetText;
     detail::ProgressTracker progress;
     SyncInfo lastInfo;
     // Only an index that was fetched and accepted may drive a run: without
     // one every local file would look stale.
     bool indexAccepted = false;
     Poco::URI source;
+    // Directory of the entries' own files (per-file mode).
+    Poco::URI base;
     std::atomic<bool> cancelled;
     std::unique_ptr<Poco::MD5Engine> md5Engine;
     std::string streamPath;

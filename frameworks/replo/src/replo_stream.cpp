@@ -1,11 +1,10 @@
 #include "format.h"
+#include "httpconnection.h"
 #include "log.h"
 #include "range.h"
 #include "replo_http.h"
-#include "responsebody.h"
 #include "responseinput.h"
 
-#include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
 
@@ -17,7 +16,7 @@ namespace replo {
 
 namespace {
 
-const Poco::Timespan kStreamTimeout(30, 0);
+const std::chrono::seconds kStreamTimeout(30);
 
 // Reads and drops n bytes; fewer when the input ends first or on a cancel.
 void skipBytes(std::istream& input, std::int64_t n, const std::atomic<bool>& cancelled) {
@@ -36,9 +35,6 @@ void skipBytes(std::istream& input, std::int64_t n, const std::atomic<bool>& can
 
 SyncResult ReploHttp::syncFromStream() {
     std::vector<detail::Range> ranges = makeRanges(items);
-    Poco::Net::HTTPClientSession session(source.getHost(), source.getPort());
-    session.setTimeout(kStreamTimeout);
-    session.setKeepAlive(false);
     for (detail::Range& range : ranges) {
         if (cancelled) {
             break;
@@ -47,7 +43,7 @@ SyncResult ReploHttp::syncFromStream() {
             std::istringstream empty;
             range.write(empty, *md5Engine, progress);
         } else {
-            fetchRange(range, session);
+            fetchRange(range);
         }
     }
     return SyncResult();
@@ -74,23 +70,25 @@ std::vector<detail::Range> ReploHttp::makeRanges(const std::vector<detail::Index
     return ranges;
 }
 
-void ReploHttp::fetchRange(detail::Range& range, Poco::Net::HTTPClientSession& session) {
+void ReploHttp::fetchRange(detail::Range& range) {
+    detail::HttpConnection connection(source, cancelled, kStreamTimeout);
     Poco::Net::HTTPRequest request(Poco::Net::HTTPRequest::HTTP_GET, streamPath,
                                    Poco::Net::HTTPMessage::HTTP_1_1);
     request.set("Range", "bytes=" + std::to_string(range.begin) + "-" + std::to_string(range.end - 1));
-    session.sendRequest(request).flush();
-    detail::waitForReply(session.socket(), cancelled, kStreamTimeout);
     Poco::Net::HTTPResponse response;
-    session.receiveResponse(response);
+    connection.exchange(request, response);
     const Poco::Net::HTTPResponse::HTTPStatus status = response.getStatus();
-    if (status != Poco::Net::HTTPResponse::HTTP_PARTIAL_CONTENT &&
-        status != Poco::Net::HTTPResponse::HTTP_OK) {
-        throw std::runtime_error(Poco::Net::HTTPResponse::getReasonForStatus(status));
+    if (status == Poco::Net::HTTPResponse::HTTP_PARTIAL_CONTENT) {
+        // Bytes from elsewhere in the stream file would pass for the
+        // entries' data wherever an entry has no md5.
+        detail::checkContentRange(response, range.begin, range.end - 1, -1, connection.address());
+    } else if (status != Poco::Net::HTTPResponse::HTTP_OK) {
+        throw std::runtime_error(detail::statusText(response) + ": " + connection.address());
     }
     qel::log::write(qel::log::eInfo,
                     qel::format("streaming: %s [%s-%s]") % streamPath % range.begin % range.end);
 
-    detail::ResponseInput payload(session, response, cancelled, kStreamTimeout);
+    detail::ResponseInput payload(connection, response);
     std::istream& input = payload.stream();
     if (status == Poco::Net::HTTPResponse::HTTP_OK) {
         // The server ignored the range and sends the whole stream file.

@@ -1,9 +1,9 @@
 #include "error.h"
+#include "httpconnection.h"
 #include "indexitem.h"
 #include "localfiles.h"
 #include "log.h"
 #include "replo_http.h"
-#include "responsebody.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/Exception.h>
@@ -128,11 +128,19 @@ std::int64_t ReploHttp::copyStream(std::istream& input, detail::LocalFile& file,
 }
 
 std::string ReploHttp::partialFileName(const detail::IndexItem& item) {
-    return item.localPath.getFileName() + "." + item.md5;
+    return item.fileName() + "." + item.md5;
 }
 
-bool ReploHttp::matches(const detail::IndexItem& item, std::int64_t size, const std::string& computed) {
-    return size == item.size && (item.md5.empty() || computed == item.md5);
+std::string ReploHttp::mismatch(const detail::IndexItem& item, std::int64_t size, const std::string& computed,
+                                const std::string& what) {
+    if (size != item.size) {
+        return "size error: " + what + " size: " + std::to_string(size) +
+               " expected: " + std::to_string(item.size);
+    }
+    if (!item.md5.empty() && computed != item.md5) {
+        return "checksum error: " + what + " md5: " + computed + " expected: " + item.md5;
+    }
+    return std::string();
 }
 
 void ReploHttp::removeStaleFiles() {
@@ -143,7 +151,7 @@ void ReploHttp::removeStaleFiles() {
             return;
         }
         if (isIncluded(item, true)) {
-            kept.push_back(item.localPath.toString());
+            kept.push_back(localPath(item));
         }
     }
     std::sort(kept.begin(), kept.end());

@@ -1,9 +1,8 @@
 #include "responsebody.h"
 
-#include <Poco/Exception.h>
-#include <Poco/Net/HTTPClientSession.h>
+#include "httpconnection.h"
+
 #include <Poco/Net/HTTPResponse.h>
-#include <Poco/Net/StreamSocket.h>
 
 #include <algorithm>
 #include <cstring>
@@ -17,8 +16,6 @@ namespace {
 // Large reads keep the system calls per byte few on fast links.
 constexpr std::size_t kRawBlock = 256 * 1024;
 constexpr std::size_t kMaxLine = 4096;
-// How often a wait for data looks at the cancel flag.
-const Poco::Timespan kPollSlice(0, 50 * 1000);
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {
@@ -33,41 +30,10 @@ int hexDigit(char c) {
     return -1;
 }
 
-[[noreturn]] void throwMalformedChunks() {
-    throw std::runtime_error("network error: malformed chunked body");
-}
-
 }  // namespace
 
-void waitForReply(Poco::Net::StreamSocket& socket, const std::atomic<bool>& cancelled,
-                  const Poco::Timespan& timeout) {
-    Poco::Timespan waited;
-    while (!socket.poll(kPollSlice, Poco::Net::Socket::SELECT_READ | Poco::Net::Socket::SELECT_ERROR)) {
-        if (cancelled) {
-            throw TransferCancelled();
-        }
-        waited += kPollSlice;
-        if (waited >= timeout) {
-            throw Poco::TimeoutException("no data from the server");
-        }
-    }
-}
-
-ResponseBodyBuf::ResponseBodyBuf(Poco::Net::HTTPClientSession& session,
-                                 const Poco::Net::HTTPResponse& response, const std::atomic<bool>& cancelled,
-                                 const Poco::Timespan& timeout)
-    : socket_(session.socket()), cancelled_(cancelled), timeout_(timeout), raw_(kRawBlock) {
-    // What the session read past the header belongs to the body.
-    Poco::Buffer<char> buffered(0);
-    session.drainBuffer(buffered);
-    if (buffered.size() > raw_.size()) {
-        raw_.resize(buffered.size());
-    }
-    if (buffered.size() > 0) {
-        std::memcpy(raw_.data(), buffered.begin(), buffered.size());
-    }
-    rawEnd_ = buffered.size();
-
+ResponseBodyBuf::ResponseBodyBuf(HttpConnection& connection, const Poco::Net::HTTPResponse& response)
+    : connection_(connection), raw_(new char[kRawBlock]) {
     if (response.getChunkedTransferEncoding()) {
         framing_ = Framing::eChunked;
     } else if (response.hasContentLength()) {
@@ -77,26 +43,25 @@ ResponseBodyBuf::ResponseBodyBuf(Poco::Net::HTTPClientSession& session,
     } else {
         framing_ = Framing::eUntilClose;
     }
-    setg(raw_.data(), raw_.data(), raw_.data());
+    setg(raw_.get(), raw_.get(), raw_.get());
 }
 
 bool ResponseBodyBuf::fillRaw() {
     if (rawBegin_ == rawEnd_) {
         rawBegin_ = rawEnd_ = 0;
     } else if (rawBegin_ > 0) {
-        std::memmove(raw_.data(), raw_.data() + rawBegin_, rawEnd_ - rawBegin_);
+        std::memmove(raw_.get(), raw_.get() + rawBegin_, rawEnd_ - rawBegin_);
         rawEnd_ -= rawBegin_;
         rawBegin_ = 0;
     }
-    if (rawEnd_ == raw_.size()) {
+    if (rawEnd_ == kRawBlock) {
         return true;
     }
-    waitForReply(socket_, cancelled_, timeout_);
-    const int n = socket_.receiveBytes(raw_.data() + rawEnd_, static_cast<int>(raw_.size() - rawEnd_));
-    if (n <= 0) {
+    const std::size_t n = connection_.receive(raw_.get() + rawEnd_, kRawBlock - rawEnd_);
+    if (n == 0) {
         return false;
     }
-    rawEnd_ += static_cast<std::size_t>(n);
+    rawEnd_ += n;
     return true;
 }
 
@@ -124,7 +89,7 @@ ResponseBodyBuf::int_type ResponseBodyBuf::underflow() {
         n = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(n), left_));
         left_ -= static_cast<std::int64_t>(n);
     }
-    char* p = raw_.data() + rawBegin_;
+    char* p = raw_.get() + rawBegin_;
     rawBegin_ += n;
     received_ += static_cast<std::int64_t>(n);
     setg(p, p, p + n);
@@ -186,9 +151,15 @@ std::string ResponseBodyBuf::readLine() {
 void ResponseBodyBuf::throwIncomplete() const {
     if (framing_ == Framing::eLength) {
         throw std::runtime_error("network error: connection closed after " + std::to_string(received_) +
-                                 " of " + std::to_string(expected_) + " bytes of the body");
+                                 " of " + std::to_string(expected_) +
+                                 " bytes of the body: " + connection_.address());
     }
-    throw std::runtime_error("network error: connection closed inside a chunked body");
+    throw std::runtime_error("network error: connection closed inside a chunked body: " +
+                             connection_.address());
+}
+
+void ResponseBodyBuf::throwMalformedChunks() const {
+    throw std::runtime_error("network error: malformed chunked body: " + connection_.address());
 }
 
 }  // namespace detail

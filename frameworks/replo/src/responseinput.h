@@ -2,7 +2,6 @@
 
 #include <Poco/Net/HTTPResponse.h>
 
-#include <atomic>
 #include <istream>
 
 #include "gzipinput.h"
@@ -16,9 +15,8 @@ namespace detail {
 // is an error rather than a short read.
 class ResponseInput {
 public:
-    ResponseInput(Poco::Net::HTTPClientSession& session, const Poco::Net::HTTPResponse& response,
-                  const std::atomic<bool>& cancelled, const Poco::Timespan& timeout)
-        : bodyBuf_(session, response, cancelled, timeout), body_(&bodyBuf_), inflater_(&inflaterBuf_) {
+    ResponseInput(HttpConnection& connection, const Poco::Net::HTTPResponse& response)
+        : bodyBuf_(connection, response), body_(&bodyBuf_), inflater_(&inflaterBuf_) {
         body_.exceptions(std::ios::badbit);
         inflater_.exceptions(std::ios::badbit);
         if (response.get("Content-Encoding", "") == "gzip") {

@@ -161,9 +161,8 @@ TEST_F(CheckTest, HostileEntriesAreRefusedOrKeptInsideTheTarget) {
         {"./a", "", "", "a"},
         {"a//b", "", "", "a/b"},
         {"x/./y/", "", "", "x/y"},
-        // The JSON reader ends a string at an escaped NUL, so what follows
-        // it never reaches the entry's path.
-        {std::string("a\0/../../x", 10), "", "", "a"},
+        // An escaped NUL is part of the path, which is then refused.
+        {std::string("a\0/../../x", 10), "", "Refused entry path: \"a\\x00/../../x\"", ""},
         {"a.txt", "\"0123\"", "Refused md5 of entry: \"a.txt\"", ""},
         {"a.txt", "\"\"", "Refused md5 of entry: \"a.txt\"", ""},
         {"a.txt", "\"../../../../tmp/owned\"", "Refused md5 of entry: \"a.txt\"", ""},

@@ -101,7 +101,7 @@ TEST_P(ConnectGzip, InflatesByNameOrByExactContentType) {
     server.serve(c.path, c.compressed ? HttpFixture::gzip(index) : index, c.contentType);
     const replo::SyncInfo info = open(c.path)->connect();
     EXPECT_EQ(info.code, c.code);
-    EXPECT_EQ(info.message, c.message);
+    EXPECT_EQ(info.message, c.code == 0 ? "" : c.message + (": " + server.url(c.path)));
     if (c.code == 0) {
         EXPECT_EQ(info.fileCount, 1);
         EXPECT_EQ(info.totalBytes, 5);
@@ -114,10 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
                     GzipCase{"/pub/index.json.gz", "application/json", true, 0, ""},
                     GzipCase{"/pub/index.json", "application/x-gzip", true, 0, ""},
                     // With a parameter the type is not exactly gzip: read as it comes.
-                    GzipCase{"/pub/index.json", "application/x-gzip; charset=binary", true, -1, kJsonError},
+                    GzipCase{"/pub/index.json", "application/x-gzip; charset=binary", true, -1,
+                             "Failed to parse response (JSON error) at byte 0"},
                     GzipCase{"/pub/index.json", "application/json", false, 0, ""},
                     // A name that promises gzip over plain text is a broken stream.
-                    GzipCase{"/pub/index.json.gz", "application/json", false, -1, "I/O error"}));
+                    GzipCase{"/pub/index.json.gz", "application/json", false, -1,
+                             "gzip data error: incorrect header check"}));
 
 TEST_F(ConnectTest, AGzipBodyCutShortFailsRatherThanPassingAsAShortIndex) {
     ServedFile cut;
@@ -126,37 +128,34 @@ TEST_F(ConnectTest, AGzipBodyCutShortFailsRatherThanPassingAsAShortIndex) {
     server.serve("/index.json.gz", cut);
     const replo::SyncInfo info = open("/index.json.gz")->connect();
     EXPECT_EQ(info.code, -1);
-    EXPECT_EQ(info.message, "I/O error");
+    EXPECT_EQ(info.message, "network error: connection closed after " + std::to_string(cut.cutAfter) +
+                                " of " + std::to_string(cut.body.size()) +
+                                " bytes of the body: " + server.url("/index.json.gz"));
 }
 
-TEST_F(ConnectTest, BodiesThatAreNotJsonGiveTheParseError) {
-    ServedFile cut;
-    cut.body = indexJson({entryJson("a.txt", "alpha"), entryJson("b.txt", "beta")});
-    cut.contentType = "application/json";
-    cut.cutAfter = cut.body.size() / 2;
-
-    ServedFile errorPage;
-    errorPage.status = 500;
-    errorPage.reason = "Broken Backend";
-    errorPage.contentType = "text/html";
-    errorPage.body = "<html><body>Internal error</body></html>";
-
+TEST_F(ConnectTest, BodiesThatAreNotJsonGiveTheParseErrorAndWhere) {
     ServedFile deep;
     deep.body = "{\"version\":3,\"files\":{\"required\":[]},\"x\":" + std::string(1000000, '[') +
                 std::string(1000000, ']') + "}";
-
     ServedFile badJson;
     badJson.body = "{\"version\":3, \"files\": {\"required\": [}}";
+    ServedFile unfinished;
+    unfinished.body = "{\"version\":3, \"files\": {\"required\": [";
 
-    server.serve("/cut.json", cut);
-    server.serve("/error.json", errorPage);
     server.serve("/deep.json", deep);
     server.serve("/bad.json", badJson);
-    for (const char* path : {"/missing.json", "/cut.json", "/error.json", "/deep.json", "/bad.json"}) {
-        SCOPED_TRACE(path);
-        const replo::SyncInfo info = open(path)->connect();
+    server.serve("/unfinished.json", unfinished);
+    const std::pair<const char*, std::string> cases[] = {
+        // The reader's depth limit, 4096 open containers.
+        {"/deep.json", "at byte " + std::to_string(41 + 4095)},
+        {"/bad.json", "at byte 37"},
+        {"/unfinished.json", "at the end of the text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        const replo::SyncInfo info = open(c.first)->connect();
         EXPECT_EQ(info.code, -1);
-        EXPECT_EQ(info.message, kJsonError);
+        EXPECT_EQ(info.message, std::string(kJsonError) + " " + c.second + ": " + server.url(c.first));
     }
 }
 
@@ -178,22 +177,23 @@ TEST_F(ConnectTest, VersionMustBeThreeToFive) {
 }
 
 TEST_F(ConnectTest, ReportsEachFaultOfTheIndexWithItsText) {
-    const std::string requireText = "Required condition not met, cond: (";
+    const std::string noList = "Schema error. Missing \"required\" list in \"files\".";
+    const std::string noSize = "Size missing or negative in entry: \"a.txt\"";
     struct {
         std::string body;
         std::string message;
     } cases[] = {
         {"{\"version\":3,\"compression\":\"zip\",\"files\":{\"required\":[]}}",
-         requireText + "compression == \"gzip\") in connect, file: "},
-        {"[1,2,3]", "isObject()"},
-        {"{\"version\":3}", "size method is not valid on values of type null"},
-        {"{\"version\":3,\"files\":{\"required\":\"a.txt\"}}",
-         "size method is not valid on values of type string"},
-        {"{\"version\":3,\"files\":[]}", "isObject()"},
-        {indexJson({"{\"path\":\"a.txt\",\"size\":-1}"}), requireText + "item.size >= 0) in connect, file: "},
-        {indexJson({"{\"path\":\"a.txt\"}"}), requireText + "item.size >= 0) in connect, file: "},
-        {indexJson({"{\"path\":\"a.txt\",\"size\":\"12\"}"}),
-         requireText + "item.size >= 0) in connect, file: "},
+         "Unsupported compression: \"zip\""},
+        {"[1,2,3]", "Schema error. The index is not a JSON object."},
+        {"  ", "Schema error. The index is not a JSON object."},
+        {"{\"version\":3}", noList},
+        {"{\"version\":3,\"files\":{\"required\":\"a.txt\"}}", noList},
+        {"{\"version\":3,\"files\":[]}", noList},
+        {"{\"version\":3,\"files\":{\"required\":{\"a\":1}}}", "Schema error. Missing \"path\" element."},
+        {indexJson({"{\"path\":\"a.txt\",\"size\":-1}"}), noSize},
+        {indexJson({"{\"path\":\"a.txt\"}"}), noSize},
+        {indexJson({"{\"path\":\"a.txt\",\"size\":\"12\"}"}), noSize},
         {indexJson({"{\"path\":\"a.txt\",\"size\":1e300}"}), "Size out of range in entry: \"a.txt\""},
         {indexJson({"{\"path\":\"a.txt\",\"size\":1,\"zsize\":1e19}"}),
          "Size out of range in entry: \"a.txt\""},
@@ -204,7 +204,7 @@ TEST_F(ConnectTest, ReportsEachFaultOfTheIndexWithItsText) {
         SCOPED_TRACE(c.body);
         const replo::SyncInfo info = connectTo(c.body);
         EXPECT_EQ(info.code, -1);
-        EXPECT_THAT(info.message, HasSubstr(c.message));
+        EXPECT_EQ(info.message, c.message);
     }
 }
 
@@ -243,12 +243,13 @@ TEST_F(ConnectTest, AnotherConnectReplacesTheEntries) {
 }
 
 TEST_F(ConnectTest, ARefusedConnectionIsReported) {
+    const std::uint16_t port = HttpFixture::closedPort();
     std::unique_ptr<replo::Replo> sync(replo::ReploFactory::createSync(
-        "http://127.0.0.1:" + std::to_string(HttpFixture::closedPort()) + "/index.json", dir.uri()));
+        "http://127.0.0.1:" + std::to_string(port) + "/index.json", dir.uri()));
     ASSERT_TRUE(sync);
     const replo::SyncInfo info = sync->connect();
     EXPECT_EQ(info.code, -1);
-    EXPECT_EQ(info.message, "Connection refused");
+    EXPECT_EQ(info.message, "Connection refused: http://127.0.0.1:" + std::to_string(port) + "/index.json");
 }
 
 TEST_F(ConnectTest, AnInflatedIndexPastTheCapIsRefused) {
@@ -257,7 +258,7 @@ TEST_F(ConnectTest, AnInflatedIndexPastTheCapIsRefused) {
     server.serve("/index.json.gz", HttpFixture::gzip(huge), "application/octet-stream");
     const replo::SyncInfo info = open("/index.json.gz")->connect();
     EXPECT_EQ(info.code, -1);
-    EXPECT_EQ(info.message, "Index too large");
+    EXPECT_EQ(info.message, "Index too large (more than 64 MiB): " + server.url("/index.json.gz"));
 }
 
 TEST_F(ConnectTest, ACancelledObjectStillAsksThenReportsUserCancelled) {
@@ -269,7 +270,8 @@ TEST_F(ConnectTest, ACancelledObjectStillAsksThenReportsUserCancelled) {
     EXPECT_EQ(info.code, 1);
     EXPECT_EQ(info.message, "User cancelled");
     EXPECT_EQ(info.fileCount, 0);
-    EXPECT_EQ(server.requests().size(), 1u);
+    // The request went out; the server may log it after connect returned.
+    EXPECT_TRUE(server.waitForRequests(1));
     // Cancelled for good.
     EXPECT_EQ(sync->connect().code, 1);
 }

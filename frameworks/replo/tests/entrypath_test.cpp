@@ -7,54 +7,65 @@
 
 namespace {
 
-using replo::detail::entryComponents;
+using replo::detail::entryPath;
 
-TEST(EntryPath, ComponentsBelowTheTarget) {
+TEST(EntryPath, NormalizedBelowTheTarget) {
     struct {
         std::string path;
         bool accepted;
-        std::vector<std::string> components;
+        std::string normalized;
     } cases[] = {
-        {"a.txt", true, {"a.txt"}},
-        {"a/b/c.bin", true, {"a", "b", "c.bin"}},
-        {"./a", true, {"a"}},
-        {"a//b", true, {"a", "b"}},
-        {"/etc/passwd", true, {"etc", "passwd"}},
-        {"a/b/", true, {"a", "b"}},
-        {"...", true, {"..."}},
-        {"..a/b..", true, {"..a", "b.."}},
-        {"~/x", true, {"~", "x"}},
-        {"../x", false, {}},
-        {"a/../../x", false, {}},
-        {"a/..", false, {}},
-        {"..", false, {}},
-        {"", false, {}},
-        {"/", false, {}},
-        {".", false, {}},
-        {"././/", false, {}},
-        {std::string("a\0/../../x", 9), false, {}},
-        {std::string("a\0b", 3), false, {}},
+        {"a.txt", true, "a.txt"},
+        {"a/b/c.bin", true, "a/b/c.bin"},
+        {"./a", true, "a"},
+        {"a//b", true, "a/b"},
+        {"/etc/passwd", true, "etc/passwd"},
+        {"a/b/", true, "a/b"},
+        {"...", true, "..."},
+        {"..a/b..", true, "..a/b.."},
+        {"~/x", true, "~/x"},
+        {"../x", false, ""},
+        {"a/../../x", false, ""},
+        {"a/..", false, ""},
+        {"..", false, ""},
+        {"", false, ""},
+        {"/", false, ""},
+        {".", false, ""},
+        {"././/", false, ""},
+        {std::string("a\0/../../x", 9), false, ""},
+        {std::string("a\0b", 3), false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        std::vector<std::string> components{"left", "over"};
-        EXPECT_EQ(entryComponents(c.path, components), c.accepted);
-        EXPECT_EQ(components, c.components);
+        std::string normalized = "left over";
+        EXPECT_EQ(entryPath(c.path, normalized), c.accepted);
+        EXPECT_EQ(normalized, c.normalized);
     }
 }
 
-TEST(EntryPath, LocalPathTakesComponentsLiterally) {
-    const Poco::Path target("/srv/sync/");
-    EXPECT_EQ(replo::detail::localPathFor(target, {"a.txt"}).toString(), "/srv/sync/a.txt");
-    EXPECT_EQ(replo::detail::localPathFor(target, {"~", "x y", "z"}).toString(), "/srv/sync/~/x y/z");
-    // A target accepted without its final "/" is still a directory.
-    EXPECT_EQ(replo::detail::localPathFor(Poco::Path("/srv/sync"), {"a"}).toString(), "/srv/sync/a");
+TEST(EntryPath, FitsFileSystemLimitsThePathAndEachName) {
+    using replo::detail::fitsFileSystem;
+    const std::string target = "/srv/sync/";
+    const std::string name255(255, 'n');
+    EXPECT_TRUE(fitsFileSystem(target, "a/" + name255, 0));
+    EXPECT_FALSE(fitsFileSystem(target, "a/" + std::string(256, 'n'), 0));
+    EXPECT_FALSE(fitsFileSystem(target, name255 + "x/a", 0));
+    // The partial file's name must fit too.
+    EXPECT_TRUE(fitsFileSystem(target, std::string(222, 'n'), 33));
+    EXPECT_FALSE(fitsFileSystem(target, std::string(223, 'n'), 33));
+    std::string deep;
+    while (target.size() + deep.size() + 101 < 4095) {
+        deep += std::string(100, 'd') + "/";
+    }
+    deep += std::string(4095 - target.size() - deep.size(), 'f');
+    EXPECT_EQ(target.size() + deep.size(), 4095u);
+    EXPECT_TRUE(fitsFileSystem(target, deep, 0));
+    EXPECT_FALSE(fitsFileSystem(target, deep, 1));
 }
 
 TEST(EntryPath, FirstLevelNameIsTheTopDirectoryOrTheFileName) {
-    const Poco::Path target("/srv/sync/");
-    EXPECT_EQ(replo::detail::firstLevelName(Poco::Path("/srv/sync/data/x/y.bin"), target), "data");
-    EXPECT_EQ(replo::detail::firstLevelName(Poco::Path("/srv/sync/notes"), target), "notes");
+    EXPECT_EQ(replo::detail::firstLevelName("data/x/y.bin"), "data");
+    EXPECT_EQ(replo::detail::firstLevelName("notes"), "notes");
 }
 
 TEST(EntryPath, Md5TextIsExactly32HexDigits) {

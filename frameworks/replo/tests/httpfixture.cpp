@@ -14,10 +14,13 @@
 #include <Poco/String.h>
 #include <Poco/URI.h>
 
+#include <Poco/Exception.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <sstream>
+#include <thread>
 
 namespace replotest {
 
@@ -67,12 +70,26 @@ void applyRange(const Poco::Net::HTTPServerRequest& request, ServedFile& file, s
         return;
     }
     last = std::min(last, size - 1);
+    const std::size_t length = last - first + 1;
+    const long long shifted = static_cast<long long>(first) + file.rangeShift;
+    first = static_cast<std::size_t>(std::max(0LL, std::min<long long>(shifted, size - 1)));
+    last = std::min(size - 1, first + length - 1);
     file.status = 206;
     file.body = file.body.substr(first, last - first + 1);
-    contentRange = "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size);
+    if (!file.omitContentRange) {
+        contentRange =
+            "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" + std::to_string(size);
+    }
     if (file.gzipRanges) {
         file.body = HttpFixture::gzip(file.body);
         file.contentEncoding = "gzip";
+    }
+}
+
+// Flips bytes in the middle of gzip data, past its header.
+void corrupt(std::string& data) {
+    for (std::size_t i = data.size() / 2; i < data.size() / 2 + 8 && i + 8 < data.size(); ++i) {
+        data[i] = static_cast<char>(data[i] ^ 0x5A);
     }
 }
 
@@ -95,6 +112,13 @@ struct HttpFixture::State {
     void record(LoggedRequest request) {
         std::lock_guard<std::mutex> lock(mutex);
         log.push_back(std::move(request));
+        changed.notify_all();
+    }
+
+    void markHeld() {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++heldCount;
+        changed.notify_all();
     }
 
     void holdUntilResumed() {
@@ -122,8 +146,15 @@ public:
         state_->record(logged);
 
         ServedFile file = state_->lookup(Poco::URI(request.getURI()).getPath());
+        if (!file.raw.empty()) {
+            sendRaw(request, file);
+            return;
+        }
         std::string contentRange;
         applyRange(request, file, contentRange);
+        if (file.corruptGzip) {
+            corrupt(file.body);
+        }
         if (file.chunked) {
             sendChunked(request, file, contentRange);
             return;
@@ -140,6 +171,9 @@ public:
         }
         if (!contentRange.empty()) {
             response.set("Content-Range", contentRange);
+        }
+        for (const auto& header : file.headers) {
+            response.set(header.first, header.second);
         }
         response.setContentLength64(static_cast<Poco::Int64>(file.body.size()));
         const bool cut = file.cutAfter < file.body.size();
@@ -162,6 +196,33 @@ public:
     }
 
 private:
+    void sendRaw(Poco::Net::HTTPServerRequest& request, const ServedFile& file) {
+        Poco::Net::StreamSocket socket =
+            static_cast<Poco::Net::HTTPServerRequestImpl&>(request).detachSocket();
+        const auto until = std::chrono::steady_clock::now() + kHoldBound;
+        try {
+            for (std::size_t i = 0; i < file.raw.size(); ++i) {
+                if (i > 0) {
+                    std::this_thread::sleep_for(file.rawPause);
+                }
+                sendAll(socket, file.raw[i]);
+                if (i == 0) {
+                    state_->markHeld();
+                }
+            }
+            if (!file.rawRepeat) {
+                state_->holdUntilResumed();
+            }
+            while (file.rawRepeat && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(file.rawPause);
+                socket.sendBytes(file.raw.back().data(), static_cast<int>(file.raw.back().size()));
+            }
+        } catch (const Poco::Exception&) {
+            // The client went away: the end of this reply.
+        }
+        socket.close();
+    }
+
     // Written by hand on the detached socket: Poco's own chunked stream
     // always ends with the last chunk, even when the body is to be cut.
     void sendChunked(Poco::Net::HTTPServerRequest& request, const ServedFile& file,
@@ -295,6 +356,11 @@ void HttpFixture::clearRequests() {
     state_->log.clear();
 }
 
+bool HttpFixture::waitForRequests(std::size_t count, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    return state_->changed.wait_for(lock, bound, [&] { return state_->log.size() >= count; });
+}
+
 bool HttpFixture::waitUntilHeld(std::chrono::milliseconds bound) {
     std::unique_lock<std::mutex> lock(state_->mutex);
     return state_->changed.wait_for(lock, bound, [this] { return state_->heldCount > 0; });
@@ -305,6 +371,32 @@ void HttpFixture::resume() {
     state_->resumed = true;
     state_->changed.notify_all();
 }
+
+struct StalledListener::Sockets {
+    Poco::Net::ServerSocket listener;
+    std::vector<Poco::Net::StreamSocket> queued;
+};
+
+StalledListener::StalledListener() : sockets_(std::make_unique<Sockets>()) {
+    // A backlog of 0 queues one connection; those after it go unanswered
+    // until the queue has room, which it never gets.
+    sockets_->listener.bind(Poco::Net::SocketAddress("127.0.0.1", 0));
+    sockets_->listener.listen(0);
+    port_ = sockets_->listener.address().port();
+    const Poco::Net::SocketAddress address("127.0.0.1", port_);
+    for (int i = 0; i < 16; ++i) {
+        Poco::Net::StreamSocket socket;
+        socket.connectNB(address);
+        const bool connected = socket.poll(Poco::Timespan(0, 200 * 1000), Poco::Net::Socket::SELECT_WRITE);
+        sockets_->queued.push_back(socket);
+        if (!connected) {
+            return;
+        }
+    }
+    throw std::runtime_error("cannot fill the queue of a listening socket");
+}
+
+StalledListener::~StalledListener() = default;
 
 std::uint16_t HttpFixture::closedPort() {
     Poco::Net::ServerSocket socket(Poco::Net::SocketAddress("127.0.0.1", 0));

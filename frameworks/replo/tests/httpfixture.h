@@ -37,6 +37,23 @@ struct ServedFile {
     bool gzipRanges = false;
     // Sent with chunked transfer encoding instead of a Content-Length.
     bool chunked = false;
+    // A 206 slice starts this many bytes away from the byte asked for, with
+    // a Content-Range that says where it really starts.
+    long long rangeShift = 0;
+    // A 206 comes without its Content-Range.
+    bool omitContentRange = false;
+    // Gzip-encoded data (of gzipRanges or of a body sent as it is) have
+    // bytes in their middle flipped.
+    bool corruptGzip = false;
+    // More header fields, sent as they are.
+    std::vector<std::pair<std::string, std::string>> headers;
+    // When not empty: sent instead of any reply, part by part with rawPause
+    // between them; with rawRepeat the last part again and again until the
+    // client goes. Counts as held once the first part is out; without
+    // rawRepeat the connection then stays open until resume().
+    std::vector<std::string> raw;
+    std::chrono::milliseconds rawPause{0};
+    bool rawRepeat = false;
 };
 
 struct LoggedRequest {
@@ -48,6 +65,24 @@ struct LoggedRequest {
     bool hasHeader(const std::string& name) const;
     // Empty when absent; names compare without regard to case.
     std::string header(const std::string& name) const;
+};
+
+// A port on 127.0.0.1 at which a connection never completes: its listener
+// takes nobody from its full queue, so new connection requests go
+// unanswered.
+class StalledListener {
+public:
+    StalledListener();
+    ~StalledListener();
+    StalledListener(const StalledListener&) = delete;
+    StalledListener& operator=(const StalledListener&) = delete;
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    struct Sockets;
+    std::unique_ptr<Sockets> sockets_;
+    std::uint16_t port_ = 0;
 };
 
 // An HTTP server on 127.0.0.1 at a port of its own choosing, answering from
@@ -70,6 +105,9 @@ public:
 
     std::vector<LoggedRequest> requests() const;
     void clearRequests();
+    // Waits until at least count requests were logged; false when they were
+    // not within the bound.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(20));
 
     // Waits until a held response has sent its first part; false when none
     // did within the bound.

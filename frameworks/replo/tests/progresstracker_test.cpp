@@ -45,10 +45,7 @@ TEST(ProgressTracker, NoTotalLeavesFractionAtZeroAndTransferAlone) {
 
 TEST(ProgressTracker, BeginFileAndResetTrackTheCurrentFile) {
     ProgressTracker tracker;
-    replo::detail::IndexItem item;
-    item.localPath = Poco::Path("/srv/sync/a.bin");
-    item.size = 200;
-    tracker.beginFile(2, item);
+    tracker.beginFile(2, "/srv/sync/a.bin", 200);
     tracker.addBytes(50);
     replo::SyncProgress p = tracker.snapshot();
     EXPECT_EQ(p.currentFile, "/srv/sync/a.bin");
@@ -57,8 +54,7 @@ TEST(ProgressTracker, BeginFileAndResetTrackTheCurrentFile) {
     EXPECT_EQ(p.fileDoneBytes, 50);
     EXPECT_FLOAT_EQ(p.fileFraction, 0.25f);
 
-    item.size = 0;
-    tracker.beginFile(3, item);
+    tracker.beginFile(3, "/srv/sync/b.bin", 0);
     tracker.addBytes(10);
     EXPECT_EQ(tracker.snapshot().fileFraction, 0.0f);
 

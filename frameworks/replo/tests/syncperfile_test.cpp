@@ -171,19 +171,42 @@ TEST_F(PerFileSyncTest, APartialFileIsResumedOrReplaced) {
     }
 }
 
-TEST_F(PerFileSyncTest, A416ForAWrongPartialFileRemovesBothFiles) {
+// The partial file cannot be continued; the older file stays until a
+// verified one replaces it.
+TEST_F(PerFileSyncTest, A416ForAWrongPartialFileFetchesTheWholeFileAgain) {
     const std::string content = "the content of the file";
-    serveOne("file.txt", content);
+    for (const std::size_t partialSize : {content.size(), content.size() + 5}) {
+        SCOPED_TRACE(partialSize);
+        serveOne("file.txt", content);
+        server.clearRequests();
+        TempDir target;
+        writeFile(target / "file.txt", "the older file");
+        writeFile(target / ("file.txt." + md5Hex(content)), std::string(partialSize, 'w'));
+
+        const replo::SyncResult result = syncInto(target);
+
+        ASSERT_EQ(result.code, 0) << result.message;
+        EXPECT_EQ(readTree(target.path()), (Files{{"file.txt", content}}));
+        const auto requests = requestsFor(server, "/pub/content/file.txt");
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].header("Range"), "bytes=" + std::to_string(partialSize) + "-");
+        EXPECT_FALSE(requests[1].hasHeader("Range"));
+    }
+}
+
+TEST_F(PerFileSyncTest, A416ThatPersistsKeepsTheOlderFile) {
+    const std::string content = "the content of the file";
+    serveOne("file.txt", content, failing(416, "Never"));
     TempDir target;
     writeFile(target / "file.txt", "the older file");
-    const std::string partial = target / ("file.txt." + md5Hex(content));
-    writeFile(partial, std::string(content.size(), 'w'));
+    writeFile(target / ("file.txt." + md5Hex(content)), "wrong");
 
     const replo::SyncResult result = syncInto(target);
 
     EXPECT_EQ(result.code, -1);
-    EXPECT_EQ(result.message, "cannot resume for partial file: " + partial);
-    EXPECT_TRUE(readTree(target.path()).empty());
+    EXPECT_EQ(result.message, "network error: HTTP 416 Requested Range Not Satisfiable: " +
+                                  server.url("/pub/content/file.txt"));
+    EXPECT_EQ(readTree(target.path()), (Files{{"file.txt", "the older file"}}));
 }
 
 struct FaultCase {
@@ -207,15 +230,16 @@ TEST_F(PerFileSyncTest, AFaultEndsTheRunAndNeverReplacesTheLocalFile) {
     shortBody.body = content.substr(0, 1000);
     const std::string partial = "x.bin." + md5Hex(content);
     const std::vector<FaultCase> cases = {
-        {"404", failing(404, "Gone Fishing"), "network error: Gone Fishing", 0},
-        {"500", failing(500, "Server On Fire"), "network error: Server On Fire", 0},
-        {"416 without a partial file", failing(416, "Odd Range"), "cannot resume for partial file: ", 0},
+        {"404", failing(404, "Gone Fishing"), "network error: HTTP 404 Not Found: ", 0},
+        {"500", failing(500, "Server On Fire"), "network error: HTTP 500 Internal Server Error: ", 0},
+        {"416 without a partial file", failing(416, "Odd Range"),
+         "network error: HTTP 416 Requested Range Not Satisfiable: ", 0},
         // What came stays in the partial file for the next run to resume.
         {"body cut short", cut, "network error: connection closed after", 100 * 1024},
         {"chunked body cut short", chunkedCut, "network error: connection closed inside a chunked body",
          99 * 1024},
         {"wrong data", wrong, "download: checksum error: ", 0},
-        {"short data", shortBody, "download: checksum error: ", 0},
+        {"short data", shortBody, "download: size error: ", 0},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,9 +260,7 @@ TEST_F(PerFileSyncTest, AFaultEndsTheRunAndNeverReplacesTheLocalFile) {
             EXPECT_EQ(kept, content.substr(0, kept.size()));
         }
         EXPECT_TRUE(fileExists(target / "stale.txt"));
-        if (c.file.status != 416) {
-            EXPECT_EQ(readFile(target / "x.bin"), "the older x");
-        }
+        EXPECT_EQ(readFile(target / "x.bin"), "the older x");
     }
 }
 

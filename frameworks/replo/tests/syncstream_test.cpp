@@ -188,13 +188,13 @@ TEST_F(StreamSyncTest, AFaultEndsTheRunWithoutTouchingGoodFilesOrRemovingStaleOn
     shortRange.body = tree.stream.substr(0, tree.stream.size() - 1);
 
     const std::vector<FaultCase> cases = {
-        {"404", failing(404, "Gone Fishing"), "Not Found"},
-        {"416", failing(416, "No Such Bytes"), "Requested Range Not Satisfiable"},
-        {"500", failing(500, "Server On Fire"), "Internal Server Error"},
+        {"404", failing(404, "Gone Fishing"), "HTTP 404 Not Found: "},
+        {"416", failing(416, "No Such Bytes"), "HTTP 416 Requested Range Not Satisfiable: "},
+        {"500", failing(500, "Server On Fire"), "HTTP 500 Internal Server Error: "},
         {"body cut short", cut, "network error: connection closed after"},
         {"chunked body cut short", chunkedCut, "network error: connection closed inside a chunked body"},
         {"wrong data", wrongData, "checksum error: "},
-        {"complete but short body", shortRange, "checksum error: "},
+        {"complete but short body", shortRange, "size error: "},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -15,7 +15,8 @@
 // machine once and hands out independent copies of what it found, as the
 // record, as device properties, as test configurations and as the rows of
 // the information page. The server's view of the device comes back in
-// through updateFromProperties.
+// through updateFromProperties. The operations are virtual so that a test
+// can stand in a machine of its choosing (see record()).
 class SystemInfoGateway {
 public:
     SystemInfoGateway();
@@ -25,25 +26,29 @@ public:
 
     // Device sections, OpenGL ES, OpenCL, CUDA, then desktop OpenGL. An
     // exception ends the sequence; the record keeps what was filled before.
-    void collectDeviceInfo();
+    virtual void collectDeviceInfo();
     // The same sequence with the device sections taken from `collector`.
     void collectDeviceInfo(sysinf::DeviceInfoCollector& collector);
 
-    sysinf::SystemInfo getSystemInfo() const;
+    virtual sysinf::SystemInfo getSystemInfo() const;
     // Every value of the record plus the names and types of the OpenCL
     // configurations under "api/cl/configurations".
-    sysinf::Properties getProperties() const;
+    virtual sysinf::Properties getProperties() const;
     // The OpenCL configurations, enumerated afresh, then the GPU one.
-    std::vector<Configuration> getConfigurations() const;
-    std::vector<SystemInfoItem> getSystemInfoItems(const std::string& imagePath) const;
+    virtual std::vector<Configuration> getConfigurations() const;
+    virtual std::vector<SystemInfoItem> getSystemInfoItems(const std::string& imagePath) const;
 
     // Takes the device texts of a store that holds the server's answer.
-    void updateFromProperties(const sysinf::Properties& store);
+    virtual void updateFromProperties(const sysinf::Properties& store);
 
     // Test id -> why the test cannot run, from the keys
     // "server/restriction_reason/<test id>[/...]"; the last key in key order
     // wins for each test. Keys that name no test are skipped.
-    std::map<std::string, std::string> getRestrictionReasons(const sysinf::Properties& store) const;
+    virtual std::map<std::string, std::string> getRestrictionReasons(const sysinf::Properties& store) const;
+
+protected:
+    // The collected machine, which the other operations read.
+    sysinf::SystemInfo& record() { return *info; }
 
 private:
     std::unique_ptr<sysinf::SystemInfo> info;

@@ -1,0 +1,263 @@
+// Test sessions, the settings of the tests to come, and the battery poll.
+#include <Poco/DateTimeFormatter.h>
+#include <Poco/Timestamp.h>
+
+#include <sstream>
+
+#include "backgroundtaskcallback.h"
+#include "backgroundtasks.h"
+#include "backgroundtasksprivate.h"
+#include "benchmarkexception.h"
+#include "datagateway.h"
+#include "errorkeys.h"
+#include "format.h"
+#include "graphicscontext.h"
+#include "log.h"
+#include "runtimeinfo.h"
+#include "serviceconfig.h"
+#include "testrunner.h"
+
+namespace {
+
+const char* const kBatteryRequirement = "battery";
+// The title the device list gives the battery row.
+const char* const kBatteryItem = "battery";
+const char* const kMissingDescriptor = "Missing test descriptor.";
+const char* const kNoContext = "Cannot create the OpenGL context.";
+const char* const kNoResult = "The test gave no result.";
+
+const char* batteryStatusText(int status) {
+    switch (status) {
+        case tfw::RuntimeInfo::Charging:
+            return "Charging";
+        case tfw::RuntimeInfo::Discharging:
+            return "Discharging";
+        case tfw::RuntimeInfo::NotCharging:
+            return "Not charging";
+        case tfw::RuntimeInfo::Full:
+            return "Full";
+        case tfw::RuntimeInfo::Unknown:
+            return "Unknown";
+        default:
+            return nullptr;
+    }
+}
+
+}  // namespace
+
+tfw::ResultGroup failedGroup(const std::string& testId, const std::string& reason) {
+    tfw::Result result;
+    result.version = 3;
+    result.benchmark_version = "1.0.0";
+    result.test_id = testId;
+    result.result_id = testId;
+    result.status = tfw::Result::FAILED;
+    result.error_string = reason;
+    tfw::ResultGroup group;
+    group.addResult(result);
+    return group;
+}
+
+std::string descriptorTimestamp(int64_t epochMicroseconds) {
+    return Poco::DateTimeFormatter::format(Poco::Timestamp(epochMicroseconds), "%Y.%m.%d. %H:%M:%S");
+}
+
+std::string batteryLevelText(double level) {
+    std::ostringstream text;
+    text << level << "%";
+    return text.str();
+}
+
+void BackgroundTasks::Private::storeResults(tfw::ResultGroup group) {
+    group.configuration = session.getConfigurationName();
+    data->storeResults(session, group);
+}
+
+void BackgroundTasks::Private::completeDescriptor(tfw::Descriptor& target) {
+    const ServiceConfig& config = *configuration;
+    target.env.read_path = config.dataPath + "/" + target.data_prefix + "/";
+    target.env.write_path = config.appDataPath + "/";
+    int configurationIndex = -1;
+    try {
+        configurationIndex = static_cast<int>(model.currentConfiguration().getId());
+    } catch (const std::runtime_error&) {
+        // None selected.
+    }
+    target.env.compute.config_index = configurationIndex;
+    if (customWidth > 0 && customHeight > 0) {
+        target.raw_config["test_width"] = customWidth;
+        target.raw_config["test_height"] = customHeight;
+        target.raw_config["virtual_resolution"] = true;
+    }
+    if (customBrightness >= 0.0) {
+        target.raw_config["brightness"] = customBrightness;
+    }
+    if (endless) {
+        target.raw_config["endless"] = true;
+    }
+    target.env.graphics.fullscreen = !config.windowed;
+    for (const SystemInfoItem& item : deviceItems) {
+        if (item.title == "device") {
+            target.env.device = item.major + " | " + item.minor;
+        } else if (item.title == "os") {
+            target.env.os = item.major + " | " + item.minor;
+        }
+    }
+    target.env.timestamp = descriptorTimestamp(Poco::Timestamp().epochMicroseconds());
+}
+
+void BackgroundTasks::runTests(bool all) {
+    // A second run command during a session would replace its queue and
+    // leave it unfinished; one before start-up ended has no tests to run.
+    if (!d->ready || d->sessionRunning) {
+        qel::log::write(qel::log::eWarn, all ? "Unexpected runAllTests" : "Unexpected runSelectedTests");
+        return;
+    }
+    DataLock lock(d->dataLock);
+    d->runQueue = all ? d->model.allTestsRunList() : d->model.selectedTestsRunList();
+    if (!checkBattery(d->runQueue)) {
+        d->callback->sessionFinished();
+        return;
+    }
+    Session session;
+    session.setId(Poco::Timestamp().epochMicroseconds() / 1000);
+    session.setFinished(false);
+    session.setConfigurationName(d->model.currentConfiguration().getName());
+    d->session = session;
+    d->data->storeSession(session);
+    d->sessionRunning = true;
+    prepareNextTest();
+}
+
+bool BackgroundTasks::checkBattery(const std::vector<TestItem>& queue) {
+    for (const TestItem& item : queue) {
+        if (!item.hasRequirement(kBatteryRequirement)) {
+            continue;
+        }
+        const int status = d->runtimeInformation->getBatteryStatus();
+        if (status == tfw::RuntimeInfo::Charging || status == tfw::RuntimeInfo::Full) {
+            d->callback->reportError(BenchmarkException(ErrorKeys::BatteryConnected, ""));
+            return false;
+        }
+    }
+    return true;
+}
+
+void BackgroundTasks::prepareNextTest() {
+    DataLock lock(d->dataLock);
+    // The user interface deletes the previous test's context once it makes
+    // the next one: an engine that still holds it must be gone by then.
+    d->runner->dropTest();
+    while (!d->runQueue.empty()) {
+        const TestItem item = d->runQueue.front();
+        d->runQueue.erase(d->runQueue.begin());
+        const std::string testId = item.id();
+        tfw::Descriptor descriptor = d->data->loadDescriptor(testId);
+        if (descriptor.factory_method.empty() && descriptor.test_id.empty()) {
+            qel::log::write(qel::log::eWarn, qel::format("No descriptor for test: %s") % testId);
+            d->storeResults(failedGroup(testId, kMissingDescriptor));
+            continue;
+        }
+        d->completeDescriptor(descriptor);
+        d->descriptor = descriptor;
+        d->callback->createContext(item, descriptor.env.graphics, descriptor);
+        return;
+    }
+    finishSession();
+}
+
+void BackgroundTasks::loadTest(GraphicsContext* context, int width, int height) {
+    d->stopRequest.exchange(0);
+    d->descriptor.env.width = width;
+    d->descriptor.env.height = height;
+
+    tfw::ResultGroup group;
+    const bool haveContext = context != nullptr && context->isValid();
+    if (haveContext) {
+        d->runner->loadTest(d->configuration->pluginPath, d->descriptor, context);
+        group = d->runner->getResult();
+    } else {
+        qel::log::write(qel::log::eWarn,
+                        qel::format("No OpenGL context for test: %s") % d->descriptor.test_id);
+        group = failedGroup(d->descriptor.test_id, kNoContext);
+    }
+
+    DataLock lock(d->dataLock);
+    if (d->stopRequest.load() != 0) {
+        if (haveContext && !group.results.empty()) {
+            group.results.front().status = tfw::Result::CANCELLED;
+        }
+        d->storeResults(group);
+        return;
+    }
+    if (group.results.empty() || group.results.front().status != tfw::Result::OK) {
+        if (group.results.empty()) {
+            group = failedGroup(d->descriptor.test_id, kNoResult);
+        }
+        d->storeResults(group);
+        prepareNextTest();
+        return;
+    }
+    d->callback->testLoaded();
+}
+
+void BackgroundTasks::runTest() {
+    if (d->stopRequest.load() != 0) {
+        return;
+    }
+    d->runner->run();
+    const tfw::ResultGroup group = d->runner->getResult();
+    DataLock lock(d->dataLock);
+    d->storeResults(group);
+    if (d->stopRequest.load() == 0) {
+        prepareNextTest();
+    }
+}
+
+void BackgroundTasks::finishSession() {
+    DataLock lock(d->dataLock);
+    d->runner->dropTest();
+    d->runQueue.clear();
+    d->session.setFinished(true);
+    d->data->storeSession(d->session);
+    d->sessionRunning = false;
+    d->sessions.updateCursors();
+    d->results.updateCursors();
+    d->duels.updateCursors();
+    d->callback->sessionFinished();
+    d->callback->showResults();
+}
+
+void BackgroundTasks::requestStop() {
+    d->stopRequest.exchange(1);
+    d->runner->cancel();
+}
+
+void BackgroundTasks::pollBattery() {
+    DataLock lock(d->dataLock);
+    for (SystemInfoItem& item : d->deviceItems) {
+        if (item.title != kBatteryItem) {
+            continue;
+        }
+        const char* status = batteryStatusText(d->runtimeInformation->getBatteryStatus());
+        if (status != nullptr) {
+            item.major = status;
+        }
+        item.minor = batteryLevelText(d->runtimeInformation->getBatteryLevel());
+        break;
+    }
+    d->systemInfo.updateCursors();
+}
+
+void BackgroundTasks::setCustomResolution(int width, int height) {
+    d->customWidth = width;
+    d->customHeight = height;
+}
+
+void BackgroundTasks::setCustomBrightness(double brightness) {
+    d->customBrightness = brightness;
+}
+
+void BackgroundTasks::setEndlessTestRun(bool endless) {
+    d->endless = endless;
+}

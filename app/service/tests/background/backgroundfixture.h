@@ -1,0 +1,212 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../../data/tests/databasetestsupport.h"
+#include "backgroundtaskcallback.h"
+#include "backgroundtasks.h"
+#include "benchmarkexception.h"
+#include "communitydatagateway.h"
+#include "communitynetworkgateway.h"
+#include "descriptor.h"
+#include "eglgraphicscontext.h"
+#include "runtimeinfo.h"
+#include "serviceconfig.h"
+#include "systeminfogateway.h"
+#include "testrunner.h"
+
+namespace bgtest {
+
+using Strings = std::vector<std::string>;
+
+// Every report as one line ("updateInitMessage LoadingDeviceInfo"), in order;
+// cursor updates run at once and are not listed. Progress reports come from
+// the timer's thread and are kept apart.
+class TaskRecorder : public BackgroundTaskCallback {
+public:
+    struct Progress {
+        float fraction;
+        long long total;
+        long long done;
+    };
+
+    Strings events() const;
+    std::vector<Progress> progress() const;
+    std::vector<std::shared_ptr<BenchmarkException>> errors() const;
+    // The descriptor of each createContext, in order.
+    std::vector<tfw::Descriptor> descriptors() const;
+    int updates() const;
+    void clear();
+    // Called with each event line as it is recorded, on the reporting thread.
+    std::function<void(const std::string&)> onEvent;
+
+    void postUpdate(const std::function<void()>& update) override;
+    void reportError(const BenchmarkException& error) override;
+    void initializationFinished(long long downloadSize) override;
+    void synchronizationFinished() override;
+    void updateInitMessage(const std::string& messageKey) override;
+    void updateSyncProgress(float progress, long long totalBytes, long long downloadedBytes) override;
+    void loggedIn(const std::string& userName) override;
+    void loggedOut() override;
+    void signedUp() override;
+    void showMessage(const std::string& text) override;
+    void showResults() override;
+    void sessionFinished() override;
+    void createContext(const TestItem& item, const tfw::Graphics& graphics,
+                       const tfw::Descriptor& descriptor) override;
+    void testLoaded() override;
+    void updateDictionary(const std::shared_ptr<Dictionary>& dictionary) override;
+
+private:
+    void record(const std::string& event);
+
+    mutable std::mutex mutex_;
+    Strings events_;
+    std::vector<Progress> progress_;
+    std::vector<std::shared_ptr<BenchmarkException>> errors_;
+    std::vector<tfw::Descriptor> descriptors_;
+    int updates_ = 0;
+};
+
+// The machine a test chooses: collecting it probes nothing, and its only
+// configuration is the graphics processor of the record.
+class ScriptedSystemInfo : public SystemInfoGateway {
+public:
+    ScriptedSystemInfo();
+    // An OpenGL 4.5 machine named by its renderer "llvmpipe".
+    sysinf::SystemInfo machine;
+
+    void collectDeviceInfo() override;
+    std::vector<Configuration> getConfigurations() const override;
+};
+
+// The battery as a test sets it.
+class ScriptedRuntime : public tfw::RuntimeInfo {
+public:
+    int batteryStatus = Discharging;
+    double batteryLevel = 50.0;
+
+    int getCpuCount() override { return 1; }
+    double getCpuMinFrequency(int) override { return 0; }
+    double getCpuMaxFrequency(int) override { return 0; }
+    double getCpuCurrentFrequency(int) override { return 0; }
+    double getGpuFrequency() override { return 0; }
+    int getBatteryStatus() override { return batteryStatus; }
+    double getBatteryLevel() override { return batteryLevel; }
+    double getBatteryTemperature() override { return 0; }
+};
+
+// The real encrypted results store whose embedded descriptors a test can
+// replace: a scripted test runs one of the scripted engine libraries with the
+// script as its whole raw_config.
+class ScriptedStore : public CommunityDataGateway {
+public:
+    struct Script {
+        std::string library;
+        std::string rawConfig = "{}";
+        // The descriptor is missing altogether.
+        bool missing = false;
+    };
+
+    ScriptedStore() : CommunityDataGateway(dbtest::testKey()) {}
+
+    std::map<std::string, Script> scripts;
+    // Embedded files added by name.
+    std::map<std::string, std::string> resources;
+
+    tfw::Descriptor loadDescriptor(const std::string& testId) override;
+    std::string loadResource(const std::string& name) override;
+
+    // setMetadata keeps the database busy this long; a getResult meanwhile
+    // is noted.
+    int slowMetadataMs = 0;
+    std::atomic<bool> busy{false};
+    std::atomic<bool> readWhileBusy{false};
+    void setMetadata(const std::string& key, int value) override;
+    tfw::ResultGroup getResult(int64_t rowId) override;
+};
+
+// The parts the service would own, made afresh for each start.
+struct Backend {
+    Backend(ServiceConfig& config, TaskRecorder& recorder, ScriptedRuntime& runtime);
+
+    ScriptedStore store;
+    CommunityNetworkGateway network;
+    ScriptedSystemInfo system;
+    TestRunner runner;
+    BackgroundTasks tasks;
+};
+
+// Directories, configuration, the network-services settings and a backend.
+class BackgroundFixture : public ::testing::Test {
+protected:
+    BackgroundFixture();
+    ~BackgroundFixture() override;
+
+    // Settings of the network-services library (its "tovira.json").
+    void writeServices(const std::string& json);
+    // The calls made to the network-services library, as JSON lines.
+    Strings servicesJournal() const;
+    // Replaces the backend, as a new start of the program does.
+    Backend& restart();
+    // initialize(), expecting it to end with initializationFinished(0).
+    void start();
+
+    BackgroundTasks& tasks() { return backend->tasks; }
+    ScriptedStore& store() { return backend->store; }
+
+    dbtest::TempDir dir;
+    ServiceConfig config;
+    TaskRecorder recorder;
+    ScriptedRuntime runtime;
+    std::unique_ptr<Backend> backend;
+};
+
+// The rows of a cursor as texts of one column, for list checks.
+Strings columnTexts(Cursor& cursor, const char* column);
+// The text of one cell; "" when the row does not exist.
+std::string cellText(Cursor& cursor, int row, const char* column);
+int columnIndex(Cursor& cursor, const char* column);
+
+template <typename T>
+std::shared_ptr<ListCursor<T>> newCursor() {
+    auto cursor = std::make_shared<ListCursor<T>>();
+    cursor->self = cursor;
+    return cursor;
+}
+
+// The user interface's side of a session: for each createContext a fresh
+// OpenGL context on a pbuffer (the previous one deleted first, as the
+// benchmark page does) and loadTest; runTest after each testLoaded.
+class SessionPlayer {
+public:
+    SessionPlayer(BackgroundTasks& tasks, TaskRecorder& recorder) : tasks_(tasks), recorder_(recorder) {}
+
+    // Handles the reports not handled yet, and those they lead to, until
+    // none is left or `limit` were handled.
+    void play(size_t limit = static_cast<size_t>(-1));
+    // Tests that get no context (null), as when none could be made.
+    Strings withoutContext;
+
+private:
+    BackgroundTasks& tasks_;
+    TaskRecorder& recorder_;
+    size_t handled_ = 0;
+    size_t contexts_ = 0;
+    std::unique_ptr<EGLGraphicsContext> context_;
+};
+
+// A desktop OpenGL context for the requirement, as the benchmark page would
+// ask for it; null when it cannot be made.
+std::unique_ptr<EGLGraphicsContext> makeContext(const tfw::Graphics& graphics, int width, int height);
+
+}  // namespace bgtest

@@ -1,0 +1,264 @@
+#include <Poco/File.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "backgroundfixture.h"
+#include "error.h"
+#include "httpfixture.h"
+#include "json/jsonvalue.h"
+#include "support/logcapture.h"
+#include "synctree.h"
+
+namespace bgtest {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class StartupTest : public BackgroundFixture {
+protected:
+    // The arguments of the last journal entry of the call.
+    Strings lastCall(const std::string& call) {
+        Strings args;
+        for (const std::string& line : servicesJournal()) {
+            qel::JsonValue entry;
+            entry.parse(line.c_str(), qel::throwOnError);
+            if (call != entry["call"].string("")) {
+                continue;
+            }
+            args.clear();
+            const qel::JsonValue& list = entry["args"];
+            for (size_t i = 0; i < list.size(); ++i) {
+                args.push_back(list[i].string(""));
+            }
+        }
+        return args;
+    }
+
+    void writeMessage(const std::string& timestamp) {
+        writeServices(R"({"handshake": {"message": "Maintenance tonight", "message_timestamp": ")" +
+                      timestamp + R"("}})");
+    }
+};
+
+bool anyLineHas(const Strings& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST_F(StartupTest, ReportsInOrderAndShowsEachServerMessageOnce) {
+    std::ofstream(config.appDataPath + "/tovira_user") << "bob";
+    writeMessage("2026-12-01 10:00");
+    auto early = newCursor<TestItem>();
+    tasks().queryTests(early);
+    EXPECT_EQ(0, early->getCount());
+
+    LogCapture log;
+    tasks().initialize();
+    EXPECT_THAT(recorder.events(),
+                ElementsAre("updateDictionary", "updateInitMessage LoadingDeviceInfo",
+                            "updateInitMessage ConnectingToServer", "loggedIn bob",
+                            "showMessage Maintenance tonight", "initializationFinished 0"));
+    EXPECT_THAT(log.lines(), Contains("[INFO ]: App data path: " + config.appDataPath));
+    EXPECT_THAT(log.lines(), Contains("[INFO ]: Plugin path: " + config.pluginPath));
+    // Nothing to download: the cursor asked for during start-up is filled at its end.
+    EXPECT_THAT(columnTexts(*early, "title"), Contains("gl_alu2"));
+    EXPECT_TRUE(Poco::File(config.syncPath + "/localization").isDirectory());
+
+    // Later starts: a stored timestamp is not shown again, a new one is, an
+    // empty one never.
+    const struct {
+        const char* timestamp;
+        bool shown;
+    } starts[] = {{"2026-12-01 10:00", false}, {"2026-12-02 10:00", true}, {"", false}, {"", false}};
+    for (const auto& next : starts) {
+        SCOPED_TRACE(next.timestamp);
+        writeMessage(next.timestamp);
+        restart();
+        recorder.clear();
+        tasks().initialize();
+        EXPECT_EQ(next.shown, anyLineHas(recorder.events(), "showMessage"));
+        EXPECT_THAT(recorder.events(), Contains("loggedIn bob"));
+        EXPECT_EQ("initializationFinished 0", recorder.events().back());
+    }
+}
+
+TEST_F(StartupTest, DeviceNameFallsBackToRendererAndName) {
+    const struct {
+        const char* name;
+        const char* renderer;
+        const char* reported;
+    } cases[] = {{"", "llvmpipe", "#llvmpipe#"}, {"", "", "##"}, {"Workstation", "llvmpipe", "Workstation"}};
+    for (const auto& machine : cases) {
+        SCOPED_TRACE(machine.reported);
+        restart();
+        backend->system.machine.device.name = machine.name;
+        backend->system.machine.gl.renderer = machine.renderer;
+        start();
+        const Strings handshake = lastCall("handshake");
+        ASSERT_GE(handshake.size(), 4u);
+        EXPECT_EQ(machine.reported, handshake[3]);
+        // The device report carries it as well, with the application's identity.
+        const Strings report = lastCall("getDeviceInfo");
+        ASSERT_EQ(1u, report.size());
+        qel::JsonValue properties;
+        properties.parse(report[0].c_str(), qel::throwOnError);
+        EXPECT_STREQ(machine.reported, properties["device/name"].string(""));
+        EXPECT_STREQ("vistrel_gl", properties["appinfo/benchmark_id"].string(""));
+        EXPECT_STREQ("store", properties["appinfo/installername"].string(""));
+    }
+}
+
+TEST_F(StartupTest, CorporateStartSkipsConnectingButStillShakesHands) {
+    config.corporate = true;
+    writeMessage("2026-12-01 10:00");
+    store().resources["testlist_corporate.json"] = store().loadResource("testlist_4.0.json");
+    tasks().initialize();
+    EXPECT_THAT(recorder.events(),
+                ElementsAre("updateDictionary", "updateInitMessage LoadingDeviceInfo",
+                            "showMessage Maintenance tonight", "initializationFinished 0"));
+    EXPECT_EQ("vistrel_gl", lastCall("handshake").at(1));
+}
+
+TEST_F(StartupTest, StoredSelectionsAndRestrictionsOfTestsTheListLacksAreSkipped) {
+    store().open(config.appDataPath);
+    store().setTestSelection("gl_retired", true);
+    store().setTestSelection("gl_fill2", false);
+    writeServices(R"({"device_info": {"reply": {"server/restriction_reason/gl_driver2": "RestrictedByServer",
+                                               "server/restriction_reason/gl_retired": "Gone"}}})");
+    restart();
+    start();
+    EXPECT_TRUE(recorder.errors().empty());
+
+    auto tests = newCursor<TestItem>();
+    tasks().queryTests(tests);
+    const Strings ids = columnTexts(*tests, "title");
+    const auto row = [&](const std::string& id) {
+        return static_cast<int>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+    };
+    EXPECT_EQ("0", cellText(*tests, row("gl_fill2"), "isChecked"));
+    EXPECT_EQ("1", cellText(*tests, row("gl_alu2"), "isChecked"));
+    EXPECT_EQ("RestrictedByServer", cellText(*tests, row("gl_driver2"), "incompatibilityText"));
+    EXPECT_EQ("", cellText(*tests, row("gl_fill2"), "incompatibilityText"));
+}
+
+// Serves a folder made by the synchronisation tree builder from memory, the
+// largest file held halfway until resumed.
+void serveTree(replotest::HttpFixture& server, const std::string& root) {
+    std::string largest;
+    std::uintmax_t largestSize = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && entry.file_size() > largestSize) {
+            largestSize = entry.file_size();
+            largest = entry.path().string();
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        replotest::ServedFile file;
+        file.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (entry.path().string() == largest) {
+            file.holdAfter = file.body.size() / 2;
+        }
+        server.serve("/" + std::filesystem::relative(entry.path(), root).string(), file);
+    }
+}
+
+TEST_F(StartupTest, SynchronisationReportsProgressThenRefreshesEverything) {
+    const std::string tree = dir.file("tree");
+    buildSyncTree(tree, 3);
+    replotest::HttpFixture server;
+    serveTree(server, tree);
+    writeServices(R"({"sync_hosts": [")" + server.url("/index.json") + R"("]})");
+    config.syncEnabled = true;
+
+    auto early = newCursor<TestItem>();
+    tasks().queryTests(early);
+    tasks().initialize();
+    const Strings started = recorder.events();
+    ASSERT_FALSE(started.empty());
+    const std::string finished = started.back();
+    ASSERT_THAT(finished, HasSubstr("initializationFinished "));
+    const long long bytes = std::stoll(finished.substr(finished.find(' ') + 1));
+    EXPECT_GT(bytes, 0);
+    // Deferred until the synchronisation brought the data.
+    EXPECT_EQ(0, early->getCount());
+    recorder.clear();
+
+    LogCapture log;
+    std::thread worker([&] { tasks().acceptSynchronization(); });
+    const bool held = server.waitUntilHeld();
+    // Reports every 100 ms while the download waits halfway.
+    const auto midway = [&] {
+        for (const TaskRecorder::Progress& p : recorder.progress()) {
+            if (p.done > 0 && p.done < p.total) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int i = 0; i < 200 && held && !midway(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    server.resume();
+    worker.join();
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(midway());
+
+    EXPECT_THAT(recorder.events(), ElementsAre("updateInitMessage Synchronization", "updateDictionary",
+                                               "synchronizationFinished"));
+    const std::vector<TaskRecorder::Progress> progress = recorder.progress();
+    ASSERT_FALSE(progress.empty());
+    long long done = 0;
+    for (const TaskRecorder::Progress& p : progress) {
+        // (fraction, total, done): the fraction of the transfer the other two give.
+        EXPECT_EQ(progress.back().total, p.total);
+        EXPECT_GE(p.done, done);
+        EXPECT_LE(p.done, p.total);
+        EXPECT_NEAR(p.fraction * p.total, p.done, 1.0);
+        done = p.done;
+    }
+    EXPECT_GT(progress.back().total, 0);
+
+    EXPECT_THAT(columnTexts(*early, "title"), Contains("gl_alu2"));
+    EXPECT_TRUE(Poco::File(config.syncPath + "/compare/top-results.sqlite").exists());
+    EXPECT_FALSE(anyLineHas(log.lines(), "Compare database not attached"));
+    EXPECT_FALSE(anyLineHas(log.lines(), "[WARN ]"));
+}
+
+TEST_F(StartupTest, AccountCallsReportOnlyWhatTheServicesAccepted) {
+    // The second login is refused.
+    writeServices(R"({"login": {"code": [0, 1], "text": "wrong password"}})");
+    start();
+    recorder.clear();
+
+    tasks().login("bob", "secret");
+    tasks().logout();
+    tasks().signUp("carol@example.com", "carol", "hidden");
+    EXPECT_THAT(recorder.events(), ElementsAre("loggedIn bob", "loggedOut", "signedUp", "loggedIn carol"));
+    EXPECT_THAT(lastCall("registerUser"), ElementsAre("carol@example.com", "carol", "<redacted>"));
+
+    recorder.clear();
+    try {
+        tasks().login("bob", "guess");
+        ADD_FAILURE() << "a refused login must throw";
+    } catch (const BenchmarkException& e) {
+        EXPECT_EQ("InvalidCredentials", e.key);
+        EXPECT_FALSE(e.isFatal());
+    }
+    EXPECT_TRUE(recorder.events().empty());
+}
+
+}  // namespace
+}  // namespace bgtest
