@@ -11,6 +11,7 @@
 #include "json/jsonvalue.h"
 #include "testconfigurations.h"
 #include "testitem.h"
+#include "unavailablegraphicscontext.h"
 
 namespace bgtest {
 
@@ -308,9 +309,12 @@ void SessionPlayer::play(size_t limit) {
             const tfw::Descriptor descriptor = recorder_.descriptors().at(contexts_++);
             context_.reset();
             const std::string testId = event.substr(createContext.size());
-            const bool none =
-                std::find(withoutContext.begin(), withoutContext.end(), testId) != withoutContext.end();
-            if (!none) {
+            const auto listed = [&testId](const Strings& tests) {
+                return std::find(tests.begin(), tests.end(), testId) != tests.end();
+            };
+            if (listed(withoutContext)) {
+                context_.reset(new UnavailableGraphicsContext(kUnavailableReason));
+            } else if (!listed(nullContext)) {
                 context_ = makeContext(descriptor.env.graphics, 64, 48);
                 ASSERT_NE(nullptr, context_) << "no OpenGL context for " << testId;
             }

@@ -194,15 +194,19 @@ public:
     // Handles the reports not handled yet, and those they lead to, until
     // none is left or `limit` were handled.
     void play(size_t limit = static_cast<size_t>(-1));
-    // Tests that get no context (null), as when none could be made.
+    // Tests whose context the user interface could not make: they get an
+    // UnavailableGraphicsContext with kUnavailableReason.
     Strings withoutContext;
+    // Tests that get a null context, as one that renders without OpenGL.
+    Strings nullContext;
+    static constexpr const char* kUnavailableReason = "OpenGL 4.0 Core is not available";
 
 private:
     BackgroundTasks& tasks_;
     TaskRecorder& recorder_;
     size_t handled_ = 0;
     size_t contexts_ = 0;
-    std::unique_ptr<EGLGraphicsContext> context_;
+    std::unique_ptr<GraphicsContext> context_;
 };
 
 // A desktop OpenGL context for the requirement, as the benchmark page would
