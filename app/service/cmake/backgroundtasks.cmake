@@ -12,6 +12,7 @@ vistrel_add_gtest(backgroundtasks_tests LABEL service
     ${BACKGROUND_TEST_DIR}/session_test.cpp
     ${BACKGROUND_TEST_DIR}/queries_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/logcapture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/taskrecorder.cpp
     # The in-process HTTP server of the synchronisation library's tests.
     ${PROJECT_SOURCE_DIR}/frameworks/replo/tests/httpfixture.cpp
     ${PROJECT_SOURCE_DIR}/frameworks/replo/tests/testtree.cpp

@@ -9,7 +9,6 @@ vistrel_add_gtest(network_gateway_tests LABEL service
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/networkgateway_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/logcapture.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/tempdir.cpp
     ${PROJECT_SOURCE_DIR}/tools/make-sync-tree/tests/syncserver.cpp
   LIBS service synctree Poco::Foundation)
 target_include_directories(network_gateway_tests PRIVATE

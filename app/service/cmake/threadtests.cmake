@@ -6,4 +6,5 @@ vistrel_add_gtest(service_thread_tests LABEL service
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/executor_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/taskdispatch_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/logcapture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/taskrecorder.cpp
   LIBS service)

@@ -16,6 +16,7 @@
 #include "runtimeinfo.h"
 #include "serviceconfig.h"
 #include "testrunner.h"
+#include "unavailablegraphicscontext.h"
 
 namespace {
 
@@ -171,20 +172,26 @@ void BackgroundTasks::loadTest(GraphicsContext* context, int width, int height) 
     d->descriptor.env.width = width;
     d->descriptor.env.height = height;
 
+    // Null goes to the engine as it came: a test that renders with no OpenGL
+    // context gets none. An invalid context stands for one the user interface
+    // could not make; no engine may get it.
     tfw::ResultGroup group;
-    const bool haveContext = context != nullptr && context->isValid();
-    if (haveContext) {
+    const bool contextMissing = context != nullptr && !context->isValid();
+    if (!contextMissing) {
         d->runner->loadTest(d->configuration->pluginPath, d->descriptor, context);
         group = d->runner->getResult();
     } else {
+        const auto* unavailable = dynamic_cast<const UnavailableGraphicsContext*>(context);
+        const std::string reason =
+            unavailable != nullptr && !unavailable->reason().empty() ? unavailable->reason() : kNoContext;
         qel::log::write(qel::log::eWarn,
                         qel::format("No OpenGL context for test: %s") % d->descriptor.test_id);
-        group = failedGroup(d->descriptor.test_id, kNoContext);
+        group = failedGroup(d->descriptor.test_id, reason);
     }
 
     DataLock lock(d->dataLock);
     if (d->stopRequest.load() != 0) {
-        if (haveContext && !group.results.empty()) {
+        if (!contextMissing && !group.results.empty()) {
             group.results.front().status = tfw::Result::CANCELLED;
         }
         d->storeResults(group);

@@ -58,7 +58,9 @@ public:
     // Prepares the front of the run queue and asks for its context; ends the
     // session when the queue is empty.
     void prepareNextTest();
-    // The context may be null when the user interface could not make one.
+    // The context goes to the engine unchanged, null included. An invalid one
+    // (UnavailableGraphicsContext) is a context the user interface could not
+    // make: the test is stored FAILED with its reason and the session goes on.
     void loadTest(GraphicsContext* context, int width, int height);
     void runTest();
     void finishSession();

@@ -9,7 +9,7 @@
 #include "benchmarkexception.h"
 #include "executor.h"
 #include "support/logcapture.h"
-#include "support/recordingcallbacks.h"
+#include "support/taskrecorder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
     void finish() { worker.stop(); }
 
     LogCapture log;
-    RecordingTaskCallback service;
+    TaskRecorder service;
     Executor worker;
 };
 
@@ -36,7 +36,7 @@ TEST_F(TaskDispatchTest, LogsTheTaskNameOnlyWhenQueuedAndWhenStarted) {
 
     EXPECT_EQ("ann:s3cret-pw", seen);
     EXPECT_EQ((Lines{"[INFO ]: Dispatching login", "[INFO ]: Executing login"}), log.lines());
-    EXPECT_TRUE(service.calls().empty());
+    EXPECT_TRUE(service.events().empty());
 }
 
 TEST_F(TaskDispatchTest, EscapingExceptionsAreLoggedReportedAndTheWorkerGoesOn) {
@@ -88,7 +88,7 @@ TEST_F(TaskDispatchTest, NamedFailingTaskLogsItsNameThenTheError) {
     EXPECT_EQ((Lines{"[INFO ]: Dispatching initialize", "[INFO ]: Executing initialize",
                      "[ERROR]: error: InternalError: disk full"}),
               log.lines());
-    EXPECT_EQ((std::vector<std::string>{"reportError"}), service.calls());
+    EXPECT_EQ((std::vector<std::string>{"reportError InternalError"}), service.events());
 }
 
 TEST(BenchmarkExceptionTest, CloneKeepsTheClassThroughABaseReference) {

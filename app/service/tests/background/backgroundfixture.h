@@ -21,61 +21,13 @@
 #include "eglgraphicscontext.h"
 #include "runtimeinfo.h"
 #include "serviceconfig.h"
+#include "support/taskrecorder.h"
 #include "systeminfogateway.h"
 #include "testrunner.h"
 
 namespace bgtest {
 
 using Strings = std::vector<std::string>;
-
-// Every report as one line ("updateInitMessage LoadingDeviceInfo"), in order;
-// cursor updates run at once and are not listed. Progress reports come from
-// the timer's thread and are kept apart.
-class TaskRecorder : public BackgroundTaskCallback {
-public:
-    struct Progress {
-        float fraction;
-        long long total;
-        long long done;
-    };
-
-    Strings events() const;
-    std::vector<Progress> progress() const;
-    std::vector<std::shared_ptr<BenchmarkException>> errors() const;
-    // The descriptor of each createContext, in order.
-    std::vector<tfw::Descriptor> descriptors() const;
-    int updates() const;
-    void clear();
-    // Called with each event line as it is recorded, on the reporting thread.
-    std::function<void(const std::string&)> onEvent;
-
-    void postUpdate(const std::function<void()>& update) override;
-    void reportError(const BenchmarkException& error) override;
-    void initializationFinished(long long downloadSize) override;
-    void synchronizationFinished() override;
-    void updateInitMessage(const std::string& messageKey) override;
-    void updateSyncProgress(float progress, long long totalBytes, long long downloadedBytes) override;
-    void loggedIn(const std::string& userName) override;
-    void loggedOut() override;
-    void signedUp() override;
-    void showMessage(const std::string& text) override;
-    void showResults() override;
-    void sessionFinished() override;
-    void createContext(const TestItem& item, const tfw::Graphics& graphics,
-                       const tfw::Descriptor& descriptor) override;
-    void testLoaded() override;
-    void updateDictionary(const std::shared_ptr<Dictionary>& dictionary) override;
-
-private:
-    void record(const std::string& event);
-
-    mutable std::mutex mutex_;
-    Strings events_;
-    std::vector<Progress> progress_;
-    std::vector<std::shared_ptr<BenchmarkException>> errors_;
-    std::vector<tfw::Descriptor> descriptors_;
-    int updates_ = 0;
-};
 
 // The machine a test chooses: collecting it probes nothing, and its only
 // configuration is the graphics processor of the record.
@@ -194,15 +146,19 @@ public:
     // Handles the reports not handled yet, and those they lead to, until
     // none is left or `limit` were handled.
     void play(size_t limit = static_cast<size_t>(-1));
-    // Tests that get no context (null), as when none could be made.
+    // Tests whose context the user interface could not make: they get an
+    // UnavailableGraphicsContext with kUnavailableReason.
     Strings withoutContext;
+    // Tests that get a null context, as one that renders without OpenGL.
+    Strings nullContext;
+    static constexpr const char* kUnavailableReason = "OpenGL 4.0 Core is not available";
 
 private:
     BackgroundTasks& tasks_;
     TaskRecorder& recorder_;
     size_t handled_ = 0;
     size_t contexts_ = 0;
-    std::unique_ptr<EGLGraphicsContext> context_;
+    std::unique_ptr<GraphicsContext> context_;
 };
 
 // A desktop OpenGL context for the requirement, as the benchmark page would

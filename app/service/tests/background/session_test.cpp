@@ -14,6 +14,7 @@
 #include "error.h"
 #include "json/jsonvalue.h"
 #include "support/logcapture.h"
+#include "unavailablegraphicscontext.h"
 
 namespace bgtest {
 namespace {
@@ -218,6 +219,8 @@ TEST_F(SessionTest, FailedTestsAreStoredWithTheirReasonAndTheQueueGoesOn) {
     tasks().runTests(false);
     SessionPlayer player(tasks(), recorder);
     player.withoutContext = {"gl_fill2"};
+    // A test that renders without OpenGL gets null, and null reaches its engine.
+    player.nullContext = {"gl_fernwood_qmatch"};
     player.play();
     // The missing descriptor never reaches the user interface.
     EXPECT_THAT(recorder.events(), ElementsAre("createContext gl_tess", "createContext gl_driver2",
@@ -226,10 +229,12 @@ TEST_F(SessionTest, FailedTestsAreStoredWithTheirReasonAndTheQueueGoesOn) {
     EXPECT_TRUE(recorder.errors().empty());
     const Session session = onlySession();
     EXPECT_TRUE(session.isFinished());
-    EXPECT_THAT(storedResults(store(), session.getId()),
-                ElementsAre("gl_tess 3 STATUS_CANNOT_CREATE_TEST", "gl_alu2 3 Missing test descriptor.",
-                            "gl_driver2 3 no shaders", "gl_fill2 3 Cannot create the OpenGL context.",
-                            "gl_fernwood_qmatch 0"));
+    EXPECT_THAT(
+        storedResults(store(), session.getId()),
+        ElementsAre("gl_tess 3 STATUS_CANNOT_CREATE_TEST", "gl_alu2 3 Missing test descriptor.",
+                    "gl_driver2 3 no shaders", std::string("gl_fill2 3 ") + SessionPlayer::kUnavailableReason,
+                    "gl_fernwood_qmatch 0"));
+    EXPECT_THAT(enginejournal::take(), Contains("scripted:setGraphicsContext(null)"));
 }
 
 TEST_F(SessionTest, AnAbandonedEngineIsGoneBeforeTheNextContextOrTheEnd) {
@@ -285,7 +290,8 @@ TEST_F(SessionTest, RunCommandsStartASessionOnlyWhenReady) {
 
     tasks().runTests(false);
     tasks().runTests(true);  // during the session: refused, the queue stays
-    tasks().loadTest(nullptr, 64, 48);
+    UnavailableGraphicsContext unavailable("no context");
+    tasks().loadTest(&unavailable, 64, 48);
     EXPECT_THAT(recorder.events(), ElementsAre("createContext gl_alu2", "createContext gl_driver2"));
     EXPECT_THAT(log.lines(), Contains("[WARN ]: Unexpected runSelectedTests"));
     EXPECT_THAT(log.lines(), Contains("[WARN ]: Unexpected runAllTests"));

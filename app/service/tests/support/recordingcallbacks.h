@@ -1,64 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "backgroundtaskcallback.h"
-#include "benchmarkexception.h"
 #include "benchmarkservicecallback.h"
-
-// Records every report by name, in order; reportError keeps a clone, as the
-// service does, so the class of the exception survives. Safe from any thread.
-class RecordingTaskCallback : public BackgroundTaskCallback {
-public:
-    std::vector<std::string> calls() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return calls_;
-    }
-    std::vector<std::shared_ptr<BenchmarkException>> errors() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return errors_;
-    }
-
-    void postUpdate(const std::function<void()>& update) override {
-        record("postUpdate");
-        update();
-    }
-    void reportError(const BenchmarkException& error) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back("reportError");
-        errors_.emplace_back(error.clone());
-    }
-    void initializationFinished(long long) override { record("initializationFinished"); }
-    void synchronizationFinished() override { record("synchronizationFinished"); }
-    void updateInitMessage(const std::string&) override { record("updateInitMessage"); }
-    void updateSyncProgress(float, long long, long long) override { record("updateSyncProgress"); }
-    void loggedIn(const std::string&) override { record("loggedIn"); }
-    void loggedOut() override { record("loggedOut"); }
-    void signedUp() override { record("signedUp"); }
-    void showMessage(const std::string&) override { record("showMessage"); }
-    void showResults() override { record("showResults"); }
-    void sessionFinished() override { record("sessionFinished"); }
-    void createContext(const TestItem&, const tfw::Graphics&, const tfw::Descriptor&) override {
-        record("createContext");
-    }
-    void testLoaded() override { record("testLoaded"); }
-    void updateDictionary(const std::shared_ptr<Dictionary>&) override { record("updateDictionary"); }
-
-private:
-    void record(const char* call) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        calls_.push_back(call);
-    }
-
-    mutable std::mutex mutex_;
-    std::vector<std::string> calls_;
-    std::vector<std::shared_ptr<BenchmarkException>> errors_;
-};
 
 // Records the user-interface calls by name, in order. Only wakeUp may come
 // from another thread; it is counted apart.

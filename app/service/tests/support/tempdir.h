@@ -2,19 +2,16 @@
 
 #include <string>
 
-// A fresh directory under the test temp dir, removed with everything in it.
-class TempDir {
+#include "../../../data/tests/databasetestsupport.h"
+
+// The results store tests' fresh directory, with a writer for the files a
+// test lays out in it.
+class TempDir : public dbtest::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
     // Writes (replaces) a file below the directory and returns its path.
-    std::string write(const std::string& name, const std::string& content) const;
-
-private:
-    std::string path_;
+    std::string write(const std::string& name, const std::string& content) const {
+        const std::string path = file(name);
+        dbtest::writeFile(path, content);
+        return path;
+    }
 };
