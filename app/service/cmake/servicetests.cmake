@@ -7,6 +7,7 @@ vistrel_add_gtest(benchmarkservice_tests LABEL service
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/benchmarkserviceimpl_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/background/backgroundfixture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/logcapture.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/taskrecorder.cpp
     ${PROJECT_SOURCE_DIR}/frameworks/replo/tests/httpfixture.cpp
   LIBS service testfw_graphics synctree Poco::Net Poco::Foundation)
 target_include_directories(benchmarkservice_tests PRIVATE
