@@ -291,6 +291,40 @@ TEST(EngineIncompatible, OlderContextGetsAReasonNotACrash) {
               outcome.group.results.at(0).error_string);
 }
 
+// Runs share one context with whatever the program does next: a run leaves
+// no GL object behind, whether it ends, is cancelled or fails, and hands the
+// context back detached.
+TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "100");
+    TestSurface surface;
+    for (const char* id : {"gl_4", "gl_fernwood", "gl_nightgrid", "gl_fernwood_qmatch", "gl_alu2",
+                           "gl_blending", "gl_driver2", "gl_fill2", "gl_tess"}) {
+        SCOPED_TRACE(id);
+        const EngineOutcome outcome = runEngine(surface, embeddedDescriptor(id));
+        EXPECT_EQ(tfw::Result::OK, outcome.group.results.at(0).status);
+        EXPECT_FALSE(outcome.leftCurrent);
+        EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+    }
+    // A run cancelled part way through a frame.
+    tfw::Descriptor endless = embeddedDescriptor("gl_4");
+    endless.raw_config["endless"] = true;
+    const EngineOutcome cancelled = runEngine(surface, endless, [](TestRunner& runner) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        runner.cancel();
+    });
+    EXPECT_EQ(tfw::Result::CANCELLED, cancelled.group.results.at(0).status);
+    EXPECT_FALSE(cancelled.leftCurrent);
+    EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+    // A load that fails after it made objects.
+    tfw::Descriptor tooLarge = embeddedDescriptor("gl_alu_off");
+    tooLarge.raw_config["offscreen_width"] = 100000;
+    const EngineOutcome failed = runEngine(surface, tooLarge);
+    EXPECT_FALSE(failed.ran);
+    EXPECT_EQ(tfw::Result::FAILED, failed.group.results.at(0).status);
+    EXPECT_FALSE(failed.leftCurrent);
+    EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+}
+
 TEST(EngineShaders, CompileFailureCarriesTheDriverLog) {
     TestSurface surface;
     ASSERT_TRUE(surface.context().makeCurrent());

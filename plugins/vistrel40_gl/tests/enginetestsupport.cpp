@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <epoxy/gl.h>
+
 #include "embeddedfiles.h"
 #include "error.h"
 #include "testrunner.h"
@@ -45,6 +47,7 @@ EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (
     TestRunner runner;
     std::thread worker([&] {
         runner.loadTest(VISTREL40_PLUGIN_DIR, descriptor, &surface.context());
+        outcome.leftCurrent = eglGetCurrentContext() != EGL_NO_CONTEXT;
         const tfw::ResultGroup loaded = runner.getResult();
         if (loaded.results.empty() || loaded.results[0].status != tfw::Result::OK) {
             return;
@@ -58,6 +61,7 @@ EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (
         runner.run();
         outcome.runEnd = std::chrono::steady_clock::now();
         outcome.runSeconds = std::chrono::duration<double>(outcome.runEnd - start).count();
+        outcome.leftCurrent = outcome.leftCurrent || eglGetCurrentContext() != EGL_NO_CONTEXT;
         if (helper.joinable()) {
             helper.join();
         }
@@ -65,6 +69,37 @@ EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (
     worker.join();
     outcome.group = runner.getResult();
     return outcome;
+}
+
+std::vector<std::string> contextLeftovers(TestSurface& surface) {
+    std::vector<std::string> alive;
+    if (!surface.context().makeCurrent()) {
+        throw std::runtime_error("the context cannot be made current");
+    }
+    const struct {
+        const char* kind;
+        GLboolean (*is)(GLuint);
+    } kinds[] = {{"buffer", glIsBuffer},
+                 {"texture", glIsTexture},
+                 {"vertex array", glIsVertexArray},
+                 {"framebuffer", glIsFramebuffer},
+                 {"renderbuffer", glIsRenderbuffer},
+                 {"program", glIsProgram},
+                 {"shader", glIsShader}};
+    for (const auto& kind : kinds) {
+        for (GLuint name = 1; name <= 1000; ++name) {
+            if (kind.is(name)) {
+                alive.push_back(std::string(kind.kind) + " " + std::to_string(name));
+            }
+        }
+    }
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0) {
+        alive.push_back("program in use");
+    }
+    surface.context().detachThread();
+    return alive;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {

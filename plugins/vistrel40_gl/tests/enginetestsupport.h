@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "descriptor.h"
 #include "eglgraphicscontext.h"
@@ -37,6 +38,9 @@ struct EngineOutcome {
     // Wall-clock seconds that the run took, and when it returned.
     double runSeconds = 0;
     std::chrono::steady_clock::time_point runEnd;
+    // Some context was still current on the worker thread after the load or
+    // the run.
+    bool leftCurrent = false;
 };
 
 // Loads the descriptor's test from the built plug-in through the service's
@@ -45,6 +49,11 @@ struct EngineOutcome {
 // gets the runner on another thread while the test runs.
 EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor,
                         void (*duringRun)(class TestRunner&) = nullptr);
+
+// The GL objects named 1 to 1000 still alive in the context, as "texture 3",
+// and "program in use" when one is; makes the context current on the calling
+// thread and detaches it again.
+std::vector<std::string> contextLeftovers(TestSurface& surface);
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {

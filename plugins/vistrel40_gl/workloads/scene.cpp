@@ -265,6 +265,10 @@ public:
             glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, droneBuffer_);
             glDispatchCompute((settings_.drones + 63) / 64, 1, 1);
             glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT);
+            // Mesa keeps the program made current straight after a compute
+            // program alive past its deletion: without this the depth
+            // program outlived every run.
+            glUseProgram(0);
         }
         const bool night = tier_ != SceneTier::Fernwood;
         const Vec3 toLight = normalize(night ? Vec3{-0.4f, 0.8f, 0.35f} : Vec3{0.5f, 0.7f, 0.25f});
