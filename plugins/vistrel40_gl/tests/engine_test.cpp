@@ -192,35 +192,49 @@ TEST(EngineFixedStep, TwoRunsRenderTheSameFrame) {
     }
 }
 
-std::atomic<std::chrono::steady_clock::rep> cancelledAt{0};
-
-// An endless run goes on until the cancel, and stops within the frame it is
-// drawing: at most the longest frame after the cancel (a few hundred
-// milliseconds on an idle machine), never a whole play time.
-TEST(EngineCancel, EndlessRunStopsWithinAFrameOfTheCancel) {
-    for (const char* id : {"gl_4_off", "gl_alu2_off"}) {
+// A cancel lands between two pieces of a frame, not at its end: the run
+// returns within a second of it even for the heaviest frames at full HD on a
+// busy machine, where one frame alone can take longer than that.
+TEST(EngineCancel, EndlessRunReturnsWithinASecondOfTheCancel) {
+    for (const char* id : {"gl_4_off", "gl_nightgrid_off", "gl_alu2_off", "gl_fill2_off", "gl_blending_off",
+                           "gl_driver2_off", "gl_tess_off"}) {
         SCOPED_TRACE(id);
         TestSurface surface;
         tfw::Descriptor descriptor = embeddedDescriptor(id);
         descriptor.raw_config["endless"] = true;
-        const EngineOutcome outcome = runEngine(surface, descriptor, [](TestRunner& runner) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            cancelledAt = std::chrono::steady_clock::now().time_since_epoch().count();
-            runner.cancel();
-        });
+        const EngineOutcome outcome =
+            runEngine(surface, descriptor, {CancelPlan::WhileRunning, std::chrono::milliseconds(700)});
         ASSERT_TRUE(outcome.ran);
-        const tfw::Result& result = outcome.group.results.at(0);
-        EXPECT_EQ(tfw::Result::CANCELLED, result.status);
-        ASSERT_FALSE(result.gfx_result.frametimes.empty());
-        const int longestFrameMs =
-            *std::max_element(result.gfx_result.frametimes.begin(), result.gfx_result.frametimes.end());
-        const auto cancelTime =
-            std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(cancelledAt.load()));
-        const double latencyMs =
-            std::chrono::duration<double, std::milli>(outcome.runEnd - cancelTime).count();
-        EXPECT_LT(latencyMs, longestFrameMs + 500) << "longest frame " << longestFrameMs << " ms";
-        EXPECT_LT(outcome.runSeconds, 0.4 + 2.0 * longestFrameMs / 1000 + 1.0);
+        EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
+        EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileRunning), 1000);
     }
+}
+
+// The quality test's CPU reference of a large picture takes seconds; a cancel
+// ends it as well.
+TEST(EngineCancel, CancelEndsTheReferencePicture) {
+    TestSurface surface;
+    tfw::Descriptor descriptor = embeddedDescriptor("gl_fernwood_qmatch");
+    descriptor.raw_config["offscreen_width"] = 3840;
+    descriptor.raw_config["offscreen_height"] = 2160;
+    const EngineOutcome outcome =
+        runEngine(surface, descriptor, {CancelPlan::WhileRunning, std::chrono::milliseconds(700)});
+    ASSERT_TRUE(outcome.ran);
+    EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
+    EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileRunning), 1000);
+}
+
+// A load stops between its steps too: between the programs it compiles and
+// in its unmeasured first frame.
+TEST(EngineCancel, LoadReturnsWithinASecondOfTheCancel) {
+    TestSurface surface;
+    tfw::Descriptor descriptor = embeddedDescriptor("gl_4_off");
+    const EngineOutcome outcome =
+        runEngine(surface, descriptor, {CancelPlan::WhileLoading, std::chrono::milliseconds(800)});
+    ASSERT_LT(outcome.cancelledAt, outcome.loadEnd) << "the load ended before the cancel";
+    EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
+    EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileLoading), 1000);
+    EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
 }
 
 TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
@@ -308,10 +322,8 @@ TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
     // A run cancelled part way through a frame.
     tfw::Descriptor endless = embeddedDescriptor("gl_4");
     endless.raw_config["endless"] = true;
-    const EngineOutcome cancelled = runEngine(surface, endless, [](TestRunner& runner) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        runner.cancel();
-    });
+    const EngineOutcome cancelled =
+        runEngine(surface, endless, {CancelPlan::WhileRunning, std::chrono::milliseconds(300)});
     EXPECT_EQ(tfw::Result::CANCELLED, cancelled.group.results.at(0).status);
     EXPECT_FALSE(cancelled.leftCurrent);
     EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));

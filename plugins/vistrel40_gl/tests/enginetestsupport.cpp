@@ -37,7 +37,7 @@ TestSurface::TestSurface(int width, int height, Api api) : width_(width), height
     }
 }
 
-EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (*duringRun)(TestRunner&)) {
+EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, CancelPlan cancel) {
     if (!surface.valid()) {
         throw std::runtime_error("no OpenGL context");
     }
@@ -45,30 +45,49 @@ EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (
     descriptor.env.height = surface.height();
     EngineOutcome outcome;
     TestRunner runner;
+    std::thread canceller;
+    auto cancelLater = [&] {
+        canceller = std::thread([&runner, &outcome, cancel] {
+            std::this_thread::sleep_for(cancel.after);
+            outcome.cancelledAt = std::chrono::steady_clock::now();
+            runner.cancel();
+        });
+    };
     std::thread worker([&] {
+        if (cancel.phase == CancelPlan::WhileLoading) {
+            cancelLater();
+        }
         runner.loadTest(VISTREL40_PLUGIN_DIR, descriptor, &surface.context());
+        outcome.loadEnd = std::chrono::steady_clock::now();
         outcome.leftCurrent = eglGetCurrentContext() != EGL_NO_CONTEXT;
+        if (canceller.joinable()) {
+            canceller.join();
+        }
         const tfw::ResultGroup loaded = runner.getResult();
         if (loaded.results.empty() || loaded.results[0].status != tfw::Result::OK) {
             return;
         }
         outcome.ran = true;
-        std::thread helper;
-        if (duringRun) {
-            helper = std::thread([&runner, duringRun] { duringRun(runner); });
+        if (cancel.phase == CancelPlan::WhileRunning) {
+            cancelLater();
         }
         const auto start = std::chrono::steady_clock::now();
         runner.run();
         outcome.runEnd = std::chrono::steady_clock::now();
         outcome.runSeconds = std::chrono::duration<double>(outcome.runEnd - start).count();
         outcome.leftCurrent = outcome.leftCurrent || eglGetCurrentContext() != EGL_NO_CONTEXT;
-        if (helper.joinable()) {
-            helper.join();
+        if (canceller.joinable()) {
+            canceller.join();
         }
     });
     worker.join();
     outcome.group = runner.getResult();
     return outcome;
+}
+
+double cancelLatencyMs(const EngineOutcome& outcome, CancelPlan::Phase phase) {
+    const auto end = phase == CancelPlan::WhileLoading ? outcome.loadEnd : outcome.runEnd;
+    return std::chrono::duration<double, std::milli>(end - outcome.cancelledAt).count();
 }
 
 std::vector<std::string> contextLeftovers(TestSurface& surface) {
