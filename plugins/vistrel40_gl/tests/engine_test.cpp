@@ -194,14 +194,27 @@ TEST(EngineFixedStep, TwoRunsRenderTheSameFrame) {
 
 // A cancel lands between two pieces of a frame, not at its end: the run
 // returns within a second of it even for the heaviest frames at full HD on a
-// busy machine, where one frame alone can take longer than that.
-TEST(EngineCancel, EndlessRunReturnsWithinASecondOfTheCancel) {
-    for (const char* id : {"gl_4_off", "gl_nightgrid_off", "gl_alu2_off", "gl_fill2_off", "gl_blending_off",
-                           "gl_driver2_off", "gl_tess_off"}) {
-        SCOPED_TRACE(id);
+// busy machine, where one frame alone can take longer than that. The quality
+// test's one frame is followed by a CPU reference, seconds long at 4K, which
+// a cancel ends as well.
+TEST(EngineCancel, RunReturnsWithinASecondOfTheCancel) {
+    struct Case {
+        const char* testId;
+        int width;  // the descriptor's own size when 0
+        int height;
+    };
+    for (const Case& c :
+         {Case{"gl_4_off", 0, 0}, Case{"gl_nightgrid_off", 0, 0}, Case{"gl_alu2_off", 0, 0},
+          Case{"gl_fill2_off", 0, 0}, Case{"gl_blending_off", 0, 0}, Case{"gl_driver2_off", 0, 0},
+          Case{"gl_tess_off", 0, 0}, Case{"gl_fernwood_qmatch", 3840, 2160}}) {
+        SCOPED_TRACE(c.testId);
         TestSurface surface;
-        tfw::Descriptor descriptor = embeddedDescriptor(id);
+        tfw::Descriptor descriptor = embeddedDescriptor(c.testId);
         descriptor.raw_config["endless"] = true;
+        if (c.width > 0) {
+            descriptor.raw_config["offscreen_width"] = c.width;
+            descriptor.raw_config["offscreen_height"] = c.height;
+        }
         const EngineOutcome outcome =
             runEngine(surface, descriptor, {CancelPlan::WhileRunning, std::chrono::milliseconds(700)});
         ASSERT_TRUE(outcome.ran);
@@ -210,27 +223,18 @@ TEST(EngineCancel, EndlessRunReturnsWithinASecondOfTheCancel) {
     }
 }
 
-// The quality test's CPU reference of a large picture takes seconds; a cancel
-// ends it as well.
-TEST(EngineCancel, CancelEndsTheReferencePicture) {
-    TestSurface surface;
-    tfw::Descriptor descriptor = embeddedDescriptor("gl_fernwood_qmatch");
-    descriptor.raw_config["offscreen_width"] = 3840;
-    descriptor.raw_config["offscreen_height"] = 2160;
-    const EngineOutcome outcome =
-        runEngine(surface, descriptor, {CancelPlan::WhileRunning, std::chrono::milliseconds(700)});
-    ASSERT_TRUE(outcome.ran);
-    EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
-    EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileRunning), 1000);
-}
-
 // A load stops between its steps too: between the programs it compiles and
 // in its unmeasured first frame.
 TEST(EngineCancel, LoadReturnsWithinASecondOfTheCancel) {
     TestSurface surface;
-    tfw::Descriptor descriptor = embeddedDescriptor("gl_4_off");
+    const tfw::Descriptor descriptor = embeddedDescriptor("gl_4_off");
+    // Half way through a load as long as the last one, whatever this
+    // machine's speed.
+    ScopedEnv playTime("VISTREL_PLAY_MS", "1");
+    const int loadMs = runEngine(surface, descriptor).group.results.at(0).load_time;
+    ASSERT_GT(loadMs, 0);
     const EngineOutcome outcome =
-        runEngine(surface, descriptor, {CancelPlan::WhileLoading, std::chrono::milliseconds(800)});
+        runEngine(surface, descriptor, {CancelPlan::WhileLoading, std::chrono::milliseconds(loadMs / 2)});
     ASSERT_LT(outcome.cancelledAt, outcome.loadEnd) << "the load ended before the cancel";
     EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
     EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileLoading), 1000);
