@@ -229,12 +229,18 @@ TEST(EngineCancel, LoadReturnsWithinASecondOfTheCancel) {
     TestSurface surface;
     const tfw::Descriptor descriptor = embeddedDescriptor("gl_4_off");
     // Half way through a load as long as the last one, whatever this
-    // machine's speed.
+    // machine's speed; sooner when a busy machine made that one slow.
     ScopedEnv playTime("VISTREL_PLAY_MS", "1");
-    const int loadMs = runEngine(surface, descriptor).group.results.at(0).load_time;
-    ASSERT_GT(loadMs, 0);
-    const EngineOutcome outcome =
-        runEngine(surface, descriptor, {CancelPlan::WhileLoading, std::chrono::milliseconds(loadMs / 2)});
+    int cancelMs = runEngine(surface, descriptor).group.results.at(0).load_time / 2;
+    ASSERT_GT(cancelMs, 0);
+    EngineOutcome outcome;
+    for (; cancelMs >= 10; cancelMs /= 2) {
+        outcome =
+            runEngine(surface, descriptor, {CancelPlan::WhileLoading, std::chrono::milliseconds(cancelMs)});
+        if (outcome.cancelledAt < outcome.loadEnd) {
+            break;
+        }
+    }
     ASSERT_LT(outcome.cancelledAt, outcome.loadEnd) << "the load ended before the cancel";
     EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
     EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileLoading), 1000);
