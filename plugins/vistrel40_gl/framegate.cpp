@@ -6,8 +6,15 @@ namespace vistrel40 {
 
 namespace {
 
+// Bands of about this many pixels, so that a smaller frame is cut into fewer
+// pieces and the cost of cutting stays in proportion to the pixels.
+const int kBandPixels = 1 << 18;
 // Bands of whole 64-pixel tiles, the unit that tiled rasterizers work in.
-const int kBandRows = 64;
+const int kTileRows = 64;
+
+int bandRows(int width) {
+    return std::max(kTileRows, kBandPixels / std::max(width, 1) / kTileRows * kTileRows);
+}
 
 }  // namespace
 
@@ -37,8 +44,9 @@ bool FrameGate::next() {
 bool FrameGate::inBands(int width, int height, const std::function<void()>& draw) {
     glEnable(GL_SCISSOR_TEST);
     bool going = true;
-    for (int y = 0; y < height && going; y += kBandRows) {
-        glScissor(0, y, width, std::min(kBandRows, height - y));
+    const int rows = bandRows(width);
+    for (int y = 0; y < height && going; y += rows) {
+        glScissor(0, y, width, std::min(rows, height - y));
         draw();
         going = next();
     }
