@@ -6,7 +6,9 @@
 // off-screen variant of the embedded test through the service's test runner
 // in a desktop OpenGL context, the given number of times, and keeps the best
 // run, which is the one least disturbed by other work on a shared machine;
-// the table goes to standard output.
+// the table goes to standard output. The fill tests' score is a rate
+// ("MTexel/s") and stays level across sizes; their frame count is what
+// follows the work.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

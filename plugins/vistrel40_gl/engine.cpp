@@ -154,6 +154,9 @@ bool Engine::init() {
         return failInit(tfw::Result::FAILED, "The render target of " + std::to_string(width) + "x" +
                                                  std::to_string(height) + " is incomplete");
     }
+    if (cancelled_) {
+        return failInit(tfw::Result::CANCELLED, std::string());
+    }
     std::string error;
     if (!workload_->load(pool_, gl_, width, height, cancelled_, error)) {
         return failInit(tfw::Result::FAILED, error);
@@ -163,9 +166,13 @@ bool Engine::init() {
     }
     // Drivers that build shader code on first use would charge it to the
     // first measured frame; one unmeasured frame makes the load pay for it.
+    FrameGate gate(cancelled_);
     target_.bind();
-    workload_->render(settings_.startAnimationMs, width, height);
-    glFinish();
+    workload_->render(settings_.startAnimationMs, width, height, gate);
+    gate.finish();
+    if (cancelled_) {
+        return failInit(tfw::Result::CANCELLED, std::string());
+    }
     if (glGetError() == GL_OUT_OF_MEMORY) {
         return failInit(tfw::Result::FAILED, "Out of graphics memory while loading");
     }
@@ -212,11 +219,18 @@ RunStats Engine::frameLoop(FrameLog& log) {
         } else if (settings_.frameStepMs > 0) {
             time = settings_.startAnimationMs + stats.frames * settings_.frameStepMs;
         }
+        FrameGate gate(cancelled_);
         target_.bind();
-        workload_->render(time, target_.width, target_.height);
-        present(!settings_.offscreen, lastShown);
+        workload_->render(time, target_.width, target_.height, gate);
+        if (!cancelled_) {
+            present(!settings_.offscreen, lastShown);
+        }
         // Waiting for the GPU makes each frame time the time of a finished frame.
-        glFinish();
+        gate.finish();
+        if (cancelled_) {
+            // A frame cut short is no frame.
+            break;
+        }
 
         const double end = millisecondsSince(start);
         log.frameTimesMs.push_back(static_cast<int>(std::lround(end - lastEnd)));
@@ -259,7 +273,7 @@ void Engine::run() {
     if (!context_->makeCurrent()) {
         status_ = tfw::Result::FAILED;
         error_ = "The graphics context cannot be made current";
-        finishResults(RunStats(), FrameLog(), -1, -1);
+        finishResults(RunStats(), 0, FrameLog(), -1, -1);
         return;
     }
     tfw::LinuxRuntimeInfo runtime;
@@ -269,17 +283,19 @@ void Engine::run() {
     const double batteryEnd = settings_.battery ? runtime.getBatteryLevel() : -1;
 
     const char* screenshot = std::getenv("VISTREL_SCREENSHOT");
-    if (stats.frames > 0 && (workload_->wantsLastFrame() || (screenshot && *screenshot))) {
+    if (!cancelled_ && stats.frames > 0 && (workload_->wantsLastFrame() || (screenshot && *screenshot))) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
         stats.lastFrame = readPixels(target_.width, target_.height);
         if (screenshot && *screenshot) {
             writePng(screenshot, target_.width, target_.height, stats.lastFrame);
         }
     }
+    elapsedTimeMs_ = static_cast<int>(millisecondsSince(start));
+    // Scoring may take long on the CPU, and a cancel can still end it.
+    const double score = cancelled_ ? 0 : workload_->score(stats, cancelled_);
     status_ = cancelled_ ? tfw::Result::CANCELLED : tfw::Result::OK;
     error_.clear();
-    elapsedTimeMs_ = static_cast<int>(millisecondsSince(start));
-    finishResults(stats, log, batteryStart, batteryEnd);
+    finishResults(stats, score, log, batteryStart, batteryEnd);
 
     pool_.releaseAll();
     workload_.reset();
@@ -298,7 +314,7 @@ tfw::Result Engine::baseResult() const {
     return result;
 }
 
-void Engine::finishResults(const RunStats& stats, const FrameLog& log, double batteryStart,
+void Engine::finishResults(const RunStats& stats, double score, const FrameLog& log, double batteryStart,
                            double batteryEnd) {
     group_ = tfw::ResultGroup();
     group_.test_id = descriptor_.test_id;
@@ -307,8 +323,8 @@ void Engine::finishResults(const RunStats& stats, const FrameLog& log, double ba
     if (workload_) {
         result.unit = workload_->unit();
     }
-    if (status_ == tfw::Result::OK && workload_) {
-        result.score = workload_->score(stats);
+    if (status_ == tfw::Result::OK) {
+        result.score = score;
     }
     tfw::GfxResult& gfx = result.gfx_result;
     gfx.frame_count = stats.frames;

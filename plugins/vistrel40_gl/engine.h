@@ -50,7 +50,8 @@ private:
     std::string incompatibility() const;
     RunStats frameLoop(FrameLog& log);
     void present(bool everyFrame, Clock::time_point& lastShown);
-    void finishResults(const RunStats& stats, const FrameLog& log, double batteryStart, double batteryEnd);
+    void finishResults(const RunStats& stats, double score, const FrameLog& log, double batteryStart,
+                       double batteryEnd);
     tfw::Result baseResult() const;
 
     WorkloadFactory factory_;

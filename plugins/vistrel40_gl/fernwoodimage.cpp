@@ -84,7 +84,8 @@ unsigned char toByte(float value) {
 
 }  // namespace
 
-std::vector<unsigned char> renderFernwoodImage(int width, int height, float timeMs) {
+std::vector<unsigned char> renderFernwoodImage(int width, int height, float timeMs,
+                                               const std::atomic<bool>* cancelled) {
     const FernwoodCrowns crowns = fernwoodCrowns();
     const float aspect = static_cast<float>(width) / height;
     const float angle = timeMs * 0.00005f;
@@ -95,7 +96,7 @@ std::vector<unsigned char> renderFernwoodImage(int width, int height, float time
     const Vec3 sun = normalize({0.5f, 0.7f, 0.25f});
 
     std::vector<unsigned char> image(static_cast<size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height && !(cancelled && *cancelled); ++y) {
         for (int x = 0; x < width; ++x) {
             // The pixel centre, as the rasterizer interpolates it.
             const float u = (x + 0.5f) / width, v = (y + 0.5f) / height;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 namespace vistrel40 {
@@ -21,8 +22,10 @@ FernwoodCrowns fernwoodCrowns();
 
 extern const char* const kFernwoodImageFragment;
 
-// RGBA8, bottom row first like a GL read-back.
-std::vector<unsigned char> renderFernwoodImage(int width, int height, float timeMs);
+// RGBA8, bottom row first like a GL read-back; a partly drawn picture once
+// `cancelled` turns true.
+std::vector<unsigned char> renderFernwoodImage(int width, int height, float timeMs,
+                                               const std::atomic<bool>* cancelled = nullptr);
 
 // Peak signal-to-noise ratio of two RGBA8 pictures over their colour
 // channels, in decibels; `identicalDb` when they are equal.

@@ -161,6 +161,8 @@ GLuint GlPool::program(const std::vector<std::pair<GLenum, std::string>>& stages
 }
 
 void GlPool::releaseAll() {
+    // A deleted program lives on while it is in use.
+    glUseProgram(0);
     for (GLuint name : programs_) {
         glDeleteProgram(name);
     }

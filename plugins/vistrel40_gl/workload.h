@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framegate.h"
 #include "glhelpers.h"
 #include "runsettings.h"
 
@@ -34,10 +35,15 @@ public:
     // early, returning true, when `cancelled` turns true.
     virtual bool load(GlPool& pool, const GlInfo& gl, int width, int height,
                       const std::atomic<bool>& cancelled, std::string& error) = 0;
-    // Draws one frame at the given animation time into the bound framebuffer.
-    virtual void render(double timeMs, int width, int height) = 0;
+    // Draws one frame at the given animation time into the bound
+    // framebuffer, ending a piece at `gate` every so often, and stops drawing
+    // when the gate says the run is cancelled.
+    virtual void render(double timeMs, int width, int height, FrameGate& gate) = 0;
 
-    virtual double score(const RunStats& stats) const { return stats.frames; }
+    // May stop early, with any figure, when `cancelled` turns true.
+    virtual double score(const RunStats& stats, const std::atomic<bool>& /*cancelled*/) const {
+        return stats.frames;
+    }
     virtual const char* unit() const { return "Frames"; }
     virtual bool wantsLastFrame() const { return false; }
 };

@@ -192,35 +192,59 @@ TEST(EngineFixedStep, TwoRunsRenderTheSameFrame) {
     }
 }
 
-std::atomic<std::chrono::steady_clock::rep> cancelledAt{0};
-
-// An endless run goes on until the cancel, and stops within the frame it is
-// drawing: at most the longest frame after the cancel (a few hundred
-// milliseconds on an idle machine), never a whole play time.
-TEST(EngineCancel, EndlessRunStopsWithinAFrameOfTheCancel) {
-    for (const char* id : {"gl_4_off", "gl_alu2_off"}) {
-        SCOPED_TRACE(id);
+// A cancel lands between two pieces of a frame, not at its end: the run
+// returns within a second of it even for the heaviest frames at full HD on a
+// busy machine, where one frame alone can take longer than that. The quality
+// test's one frame is followed by a CPU reference, seconds long at 4K, which
+// a cancel ends as well.
+TEST(EngineCancel, RunReturnsWithinASecondOfTheCancel) {
+    struct Case {
+        const char* testId;
+        int width;  // the descriptor's own size when 0
+        int height;
+    };
+    for (const Case& c :
+         {Case{"gl_4_off", 0, 0}, Case{"gl_nightgrid_off", 0, 0}, Case{"gl_alu2_off", 0, 0},
+          Case{"gl_fill2_off", 0, 0}, Case{"gl_blending_off", 0, 0}, Case{"gl_driver2_off", 0, 0},
+          Case{"gl_tess_off", 0, 0}, Case{"gl_fernwood_qmatch", 3840, 2160}}) {
+        SCOPED_TRACE(c.testId);
         TestSurface surface;
-        tfw::Descriptor descriptor = embeddedDescriptor(id);
+        tfw::Descriptor descriptor = embeddedDescriptor(c.testId);
         descriptor.raw_config["endless"] = true;
-        const EngineOutcome outcome = runEngine(surface, descriptor, [](TestRunner& runner) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            cancelledAt = std::chrono::steady_clock::now().time_since_epoch().count();
-            runner.cancel();
-        });
+        if (c.width > 0) {
+            descriptor.raw_config["offscreen_width"] = c.width;
+            descriptor.raw_config["offscreen_height"] = c.height;
+        }
+        const EngineOutcome outcome =
+            runEngine(surface, descriptor, {CancelPlan::WhileRunning, std::chrono::milliseconds(700)});
         ASSERT_TRUE(outcome.ran);
-        const tfw::Result& result = outcome.group.results.at(0);
-        EXPECT_EQ(tfw::Result::CANCELLED, result.status);
-        ASSERT_FALSE(result.gfx_result.frametimes.empty());
-        const int longestFrameMs =
-            *std::max_element(result.gfx_result.frametimes.begin(), result.gfx_result.frametimes.end());
-        const auto cancelTime =
-            std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(cancelledAt.load()));
-        const double latencyMs =
-            std::chrono::duration<double, std::milli>(outcome.runEnd - cancelTime).count();
-        EXPECT_LT(latencyMs, longestFrameMs + 500) << "longest frame " << longestFrameMs << " ms";
-        EXPECT_LT(outcome.runSeconds, 0.4 + 2.0 * longestFrameMs / 1000 + 1.0);
+        EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
+        EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileRunning), 1000);
     }
+}
+
+// A load stops between its steps too: between the programs it compiles and
+// in its unmeasured first frame.
+TEST(EngineCancel, LoadReturnsWithinASecondOfTheCancel) {
+    TestSurface surface;
+    const tfw::Descriptor descriptor = embeddedDescriptor("gl_4_off");
+    // Half way through a load as long as the last one, whatever this
+    // machine's speed; sooner when a busy machine made that one slow.
+    ScopedEnv playTime("VISTREL_PLAY_MS", "1");
+    int cancelMs = runEngine(surface, descriptor).group.results.at(0).load_time / 2;
+    ASSERT_GT(cancelMs, 0);
+    EngineOutcome outcome;
+    for (; cancelMs >= 10; cancelMs /= 2) {
+        outcome =
+            runEngine(surface, descriptor, {CancelPlan::WhileLoading, std::chrono::milliseconds(cancelMs)});
+        if (outcome.cancelledAt < outcome.loadEnd) {
+            break;
+        }
+    }
+    ASSERT_LT(outcome.cancelledAt, outcome.loadEnd) << "the load ended before the cancel";
+    EXPECT_EQ(tfw::Result::CANCELLED, outcome.group.results.at(0).status);
+    EXPECT_LT(cancelLatencyMs(outcome, CancelPlan::WhileLoading), 1000);
+    EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
 }
 
 TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
@@ -289,6 +313,38 @@ TEST(EngineIncompatible, OlderContextGetsAReasonNotACrash) {
     EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
     EXPECT_EQ("Tessellation shaders needs OpenGL 4.0; the context offers OpenGL 3.3",
               outcome.group.results.at(0).error_string);
+}
+
+// Runs share one context with whatever the program does next: a run leaves
+// no GL object behind, whether it ends, is cancelled or fails, and hands the
+// context back detached.
+TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "100");
+    TestSurface surface;
+    for (const char* id : {"gl_4", "gl_fernwood", "gl_nightgrid", "gl_fernwood_qmatch", "gl_alu2",
+                           "gl_blending", "gl_driver2", "gl_fill2", "gl_tess"}) {
+        SCOPED_TRACE(id);
+        const EngineOutcome outcome = runEngine(surface, embeddedDescriptor(id));
+        EXPECT_EQ(tfw::Result::OK, outcome.group.results.at(0).status);
+        EXPECT_FALSE(outcome.leftCurrent);
+        EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+    }
+    // A run cancelled part way through a frame.
+    tfw::Descriptor endless = embeddedDescriptor("gl_4");
+    endless.raw_config["endless"] = true;
+    const EngineOutcome cancelled =
+        runEngine(surface, endless, {CancelPlan::WhileRunning, std::chrono::milliseconds(300)});
+    EXPECT_EQ(tfw::Result::CANCELLED, cancelled.group.results.at(0).status);
+    EXPECT_FALSE(cancelled.leftCurrent);
+    EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+    // A load that fails after it made objects.
+    tfw::Descriptor tooLarge = embeddedDescriptor("gl_alu_off");
+    tooLarge.raw_config["offscreen_width"] = 100000;
+    const EngineOutcome failed = runEngine(surface, tooLarge);
+    EXPECT_FALSE(failed.ran);
+    EXPECT_EQ(tfw::Result::FAILED, failed.group.results.at(0).status);
+    EXPECT_FALSE(failed.leftCurrent);
+    EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
 }
 
 TEST(EngineShaders, CompileFailureCarriesTheDriverLog) {

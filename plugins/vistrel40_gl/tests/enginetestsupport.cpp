@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include <epoxy/gl.h>
+
 #include "embeddedfiles.h"
 #include "error.h"
 #include "testrunner.h"
@@ -35,7 +37,7 @@ TestSurface::TestSurface(int width, int height, Api api) : width_(width), height
     }
 }
 
-EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (*duringRun)(TestRunner&)) {
+EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, CancelPlan cancel) {
     if (!surface.valid()) {
         throw std::runtime_error("no OpenGL context");
     }
@@ -43,28 +45,80 @@ EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, void (
     descriptor.env.height = surface.height();
     EngineOutcome outcome;
     TestRunner runner;
+    std::thread canceller;
+    auto cancelLater = [&] {
+        canceller = std::thread([&runner, &outcome, cancel] {
+            std::this_thread::sleep_for(cancel.after);
+            outcome.cancelledAt = std::chrono::steady_clock::now();
+            runner.cancel();
+        });
+    };
     std::thread worker([&] {
+        if (cancel.phase == CancelPlan::WhileLoading) {
+            cancelLater();
+        }
         runner.loadTest(VISTREL40_PLUGIN_DIR, descriptor, &surface.context());
+        outcome.loadEnd = std::chrono::steady_clock::now();
+        outcome.leftCurrent = eglGetCurrentContext() != EGL_NO_CONTEXT;
+        if (canceller.joinable()) {
+            canceller.join();
+        }
         const tfw::ResultGroup loaded = runner.getResult();
         if (loaded.results.empty() || loaded.results[0].status != tfw::Result::OK) {
             return;
         }
         outcome.ran = true;
-        std::thread helper;
-        if (duringRun) {
-            helper = std::thread([&runner, duringRun] { duringRun(runner); });
+        if (cancel.phase == CancelPlan::WhileRunning) {
+            cancelLater();
         }
         const auto start = std::chrono::steady_clock::now();
         runner.run();
         outcome.runEnd = std::chrono::steady_clock::now();
         outcome.runSeconds = std::chrono::duration<double>(outcome.runEnd - start).count();
-        if (helper.joinable()) {
-            helper.join();
+        outcome.leftCurrent = outcome.leftCurrent || eglGetCurrentContext() != EGL_NO_CONTEXT;
+        if (canceller.joinable()) {
+            canceller.join();
         }
     });
     worker.join();
     outcome.group = runner.getResult();
     return outcome;
+}
+
+double cancelLatencyMs(const EngineOutcome& outcome, CancelPlan::Phase phase) {
+    const auto end = phase == CancelPlan::WhileLoading ? outcome.loadEnd : outcome.runEnd;
+    return std::chrono::duration<double, std::milli>(end - outcome.cancelledAt).count();
+}
+
+std::vector<std::string> contextLeftovers(TestSurface& surface) {
+    std::vector<std::string> alive;
+    if (!surface.context().makeCurrent()) {
+        throw std::runtime_error("the context cannot be made current");
+    }
+    const struct {
+        const char* kind;
+        GLboolean (*is)(GLuint);
+    } kinds[] = {{"buffer", glIsBuffer},
+                 {"texture", glIsTexture},
+                 {"vertex array", glIsVertexArray},
+                 {"framebuffer", glIsFramebuffer},
+                 {"renderbuffer", glIsRenderbuffer},
+                 {"program", glIsProgram},
+                 {"shader", glIsShader}};
+    for (const auto& kind : kinds) {
+        for (GLuint name = 1; name <= 1000; ++name) {
+            if (kind.is(name)) {
+                alive.push_back(std::string(kind.kind) + " " + std::to_string(name));
+            }
+        }
+    }
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0) {
+        alive.push_back("program in use");
+    }
+    surface.context().detachThread();
+    return alive;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::string& value) : name_(name) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "descriptor.h"
 #include "eglgraphicscontext.h"
@@ -30,21 +31,41 @@ private:
     bool valid_ = false;
 };
 
+// A cancel from another thread, this long after the load or the run began.
+struct CancelPlan {
+    enum Phase { Never, WhileLoading, WhileRunning };
+    Phase phase = Never;
+    std::chrono::milliseconds after{0};
+};
+
 struct EngineOutcome {
     // The load left an OK result and the test ran.
     bool ran = false;
     tfw::ResultGroup group;
-    // Wall-clock seconds that the run took, and when it returned.
+    // Wall-clock seconds that the run took, and when the load and the run
+    // returned.
     double runSeconds = 0;
+    std::chrono::steady_clock::time_point loadEnd;
     std::chrono::steady_clock::time_point runEnd;
+    // When the planned cancel was issued; the epoch when it was not.
+    std::chrono::steady_clock::time_point cancelledAt;
+    // Some context was still current on the worker thread after the load or
+    // the run.
+    bool leftCurrent = false;
 };
 
 // Loads the descriptor's test from the built plug-in through the service's
 // test runner and runs it, on a worker thread as a session does, with the
-// descriptor's environment sized to the surface. `duringRun`, when given,
-// gets the runner on another thread while the test runs.
-EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor,
-                        void (*duringRun)(class TestRunner&) = nullptr);
+// descriptor's environment sized to the surface, cancelling it as planned.
+EngineOutcome runEngine(TestSurface& surface, tfw::Descriptor descriptor, CancelPlan cancel = CancelPlan());
+
+// Milliseconds from the cancel to the end of the phase it was issued in.
+double cancelLatencyMs(const EngineOutcome& outcome, CancelPlan::Phase phase);
+
+// The GL objects named 1 to 1000 still alive in the context, as "texture 3",
+// and "program in use" when one is; makes the context current on the calling
+// thread and detaches it again.
+std::vector<std::string> contextLeftovers(TestSurface& surface);
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {

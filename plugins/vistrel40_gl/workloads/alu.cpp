@@ -52,13 +52,13 @@ public:
         return program_ != 0;
     }
 
-    void render(double timeMs, int width, int height) override {
+    void render(double timeMs, int width, int height, FrameGate& gate) override {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glUseProgram(program_);
         glUniform1f(uniform(program_, "time"), static_cast<float>(timeMs));
         glUniform1f(uniform(program_, "aspect"), static_cast<float>(width) / height);
-        drawFullscreenTriangle(vertexArray_);
+        gate.inBands(width, height, [this] { drawFullscreenTriangle(vertexArray_); });
     }
 
 private:

@@ -81,7 +81,7 @@ public:
         return program_ != 0;
     }
 
-    void render(double timeMs, int, int) override {
+    void render(double timeMs, int width, int height, FrameGate& gate) override {
         glClearColor(0.12f, 0.13f, 0.16f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
@@ -90,13 +90,14 @@ public:
         glUseProgram(program_);
         glUniform1f(uniform(program_, "time"), static_cast<float>(timeMs));
         glBindVertexArray(vertexArray_);
-        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kLayers * kColumns * kRows);
+        gate.inBands(width, height,
+                     [] { glDrawArraysInstanced(GL_TRIANGLES, 0, 6, kLayers * kColumns * kRows); });
         glDisable(GL_BLEND);
     }
 
     // Every layer covers the frame once; blending reads and writes four
     // bytes per pixel.
-    double score(const RunStats& stats) const override {
+    double score(const RunStats& stats, const std::atomic<bool>&) const override {
         if (stats.measuredMs <= 0) {
             return 0;
         }

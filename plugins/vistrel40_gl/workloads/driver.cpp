@@ -37,6 +37,9 @@ void main() {
 
 const int kTextures = 4;
 const int kPrograms = 2;
+// Draws between two cancel checks: the calls cost the CPU, which a cancel
+// must not wait for either.
+const int kDrawsPerPiece = 250;
 
 class DriverWorkload : public Workload {
 public:
@@ -91,7 +94,7 @@ public:
         return true;
     }
 
-    void render(double timeMs, int, int) override {
+    void render(double timeMs, int, int, FrameGate& gate) override {
         glClearColor(0.05f, 0.05f, 0.08f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -129,6 +132,9 @@ public:
                 glDisable(GL_DEPTH_TEST);
             }
             glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+            if (i % kDrawsPerPiece == kDrawsPerPiece - 1 && !gate.next()) {
+                break;
+            }
         }
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);

@@ -146,7 +146,7 @@ public:
         return true;
     }
 
-    void render(double timeMs, int width, int height) override {
+    void render(double timeMs, int width, int height, FrameGate& gate) override {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
@@ -166,13 +166,15 @@ public:
         const float t = static_cast<float>(timeMs) * 0.0001f;
         for (int layer = 0; layer < kLayers; ++layer) {
             glUniform2f(uniform(program_, "scroll"), t * (1 + layer), -t * 0.5f * layer);
-            drawFullscreenTriangle(vertexArray_);
+            if (!gate.inBands(width, height, [this] { drawFullscreenTriangle(vertexArray_); })) {
+                break;
+            }
         }
         glDisable(GL_BLEND);
         glActiveTexture(GL_TEXTURE0);
     }
 
-    double score(const RunStats& stats) const override {
+    double score(const RunStats& stats, const std::atomic<bool>&) const override {
         if (stats.measuredMs <= 0) {
             return 0;
         }

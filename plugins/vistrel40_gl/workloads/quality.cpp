@@ -31,7 +31,7 @@ public:
         return program_ != 0;
     }
 
-    void render(double timeMs, int width, int height) override {
+    void render(double timeMs, int width, int height, FrameGate& gate) override {
         const FernwoodCrowns crowns = fernwoodCrowns();
         renderedTimeMs_ = static_cast<float>(timeMs);
         glDisable(GL_DEPTH_TEST);
@@ -41,13 +41,13 @@ public:
         glUniform4fv(uniform(program_, "colors"), kFernwoodCrowns, crowns.colors);
         glUniform1f(uniform(program_, "time"), renderedTimeMs_);
         glUniform1f(uniform(program_, "aspect"), static_cast<float>(width) / height);
-        drawFullscreenTriangle(vertexArray_);
+        gate.inBands(width, height, [this] { drawFullscreenTriangle(vertexArray_); });
     }
 
     // Millibels: a hundredth of a decibel.
-    double score(const RunStats& stats) const override {
+    double score(const RunStats& stats, const std::atomic<bool>& cancelled) const override {
         const std::vector<unsigned char> reference =
-            renderFernwoodImage(stats.width, stats.height, renderedTimeMs_);
+            renderFernwoodImage(stats.width, stats.height, renderedTimeMs_, &cancelled);
         return 100 * psnrDb(stats.lastFrame, reference, kIdenticalDb);
     }
     const char* unit() const override { return "mB PSNR"; }

@@ -5,6 +5,7 @@
 
 #include "workload.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "mat4.h"
@@ -19,6 +20,8 @@ struct Instance {
     float scale[4];
     float color[4];
 };
+
+const int kInstancesPerPiece = 512;
 
 enum Pattern { kPlain = 0, kWindows = 1, kStreets = 2, kGlow = 3 };
 
@@ -230,6 +233,10 @@ public:
                 return false;
             }
         }
+        // Each program takes a while to compile; a cancel need not wait for all.
+        if (cancelled) {
+            return true;
+        }
         if (settings_.bloomTaps >= 0) {
             postProgram_ = pool.program({{GL_VERTEX_SHADER, header + kFullscreenVertexShader},
                                          {GL_FRAGMENT_SHADER, header + kPostFragment}},
@@ -243,6 +250,9 @@ public:
             }
             fullscreenArray_ = pool.vertexArray();
         }
+        if (cancelled) {
+            return true;
+        }
         if (settings_.drones > 0) {
             computeProgram_ = pool.program({{GL_COMPUTE_SHADER, header + kDroneCompute}}, error);
             if (!computeProgram_) {
@@ -253,7 +263,7 @@ public:
         return true;
     }
 
-    void render(double timeMs, int width, int height) override {
+    void render(double timeMs, int width, int height, FrameGate& gate) override {
         // The engine's target; the shadow and scene passes bind their own.
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
@@ -265,6 +275,13 @@ public:
             glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, droneBuffer_);
             glDispatchCompute((settings_.drones + 63) / 64, 1, 1);
             glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT);
+            // Mesa keeps the program made current straight after a compute
+            // program alive past its deletion: without this the depth
+            // program outlived every run.
+            glUseProgram(0);
+            if (!gate.next()) {
+                return;
+            }
         }
         const bool night = tier_ != SceneTier::Fernwood;
         const Vec3 toLight = normalize(night ? Vec3{-0.4f, 0.8f, 0.35f} : Vec3{0.5f, 0.7f, 0.25f});
@@ -277,7 +294,9 @@ public:
             glClear(GL_DEPTH_BUFFER_BIT);
             glUseProgram(depthProgram_);
             glUniformMatrix4fv(uniform(depthProgram_, "viewProjection"), 1, GL_FALSE, lightViewProjection.m);
-            drawObjects(false);
+            if (!drawObjects(false, gate)) {
+                return;
+            }
         }
 
         if (postProgram_) {
@@ -309,8 +328,11 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
         glUniform1i(uniform(sceneProgram_, "shadowMap"), 0);
-        drawObjects(true);
+        const bool drawn = drawObjects(true, gate);
         glDisable(GL_DEPTH_TEST);
+        if (!drawn) {
+            return;
+        }
 
         if (postProgram_) {
             glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -320,13 +342,14 @@ public:
             glUniform1i(uniform(postProgram_, "scene"), 0);
             glUniform2f(uniform(postProgram_, "texel"), 1.0f / width, 1.0f / height);
             glUniform1i(uniform(postProgram_, "taps"), settings_.bloomTaps);
-            drawFullscreenTriangle(fullscreenArray_);
+            gate.inBands(width, height, [this] { drawFullscreenTriangle(fullscreenArray_); });
         }
     }
 
 private:
     struct Batch {
         GLuint vertexArray;
+        GLuint instanceBuffer;
         int vertices;
         int instances;
     };
@@ -364,14 +387,23 @@ private:
                               reinterpret_cast<const void*>(3 * sizeof(float)));
         glEnableVertexAttribArray(0);
         glEnableVertexAttribArray(1);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        pointInstances(instanceBuffer, 0);
         for (int i = 0; i < 3; ++i) {
-            glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                  reinterpret_cast<const void*>(i * 4 * sizeof(float)));
             glVertexAttribDivisor(2 + i, 1);
             glEnableVertexAttribArray(2 + i);
         }
-        batches_.push_back({vertexArray, static_cast<int>(mesh.size() / 6), instances});
+        batches_.push_back({vertexArray, instanceBuffer, static_cast<int>(mesh.size() / 6), instances});
+    }
+
+    // Points the bound vertex array's instance attributes at the instances
+    // from `first` on.
+    static void pointInstances(GLuint instanceBuffer, int first) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (int i = 0; i < 3; ++i) {
+            glVertexAttribPointer(
+                2 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                reinterpret_cast<const void*>(first * sizeof(Instance) + i * 4 * sizeof(float)));
+        }
     }
 
     GLuint instanceBuffer(GlPool& pool, const std::vector<Instance>& instances) {
@@ -435,11 +467,23 @@ private:
         }
     }
 
-    void drawObjects(bool withGround) {
+    // Each batch in runs of instances, a piece each: one call for thousands
+    // of instances would keep a cancel waiting for all of them. False once
+    // the run is cancelled.
+    bool drawObjects(bool withGround, FrameGate& gate) {
         for (size_t i = withGround ? 0 : 1; i < batches_.size(); ++i) {
-            glBindVertexArray(batches_[i].vertexArray);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, batches_[i].vertices, batches_[i].instances);
+            const Batch& batch = batches_[i];
+            glBindVertexArray(batch.vertexArray);
+            for (int first = 0; first < batch.instances; first += kInstancesPerPiece) {
+                pointInstances(batch.instanceBuffer, first);
+                glDrawArraysInstanced(GL_TRIANGLES, 0, batch.vertices,
+                                      std::min(kInstancesPerPiece, batch.instances - first));
+                if (!gate.next()) {
+                    return false;
+                }
+            }
         }
+        return true;
     }
 
     SceneTier tier_;

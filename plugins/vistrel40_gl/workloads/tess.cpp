@@ -12,14 +12,16 @@ namespace {
 const int kPatchesPerSide = 8;
 const float kTerrainSize = 40.0f;
 
-// One instance per patch, its corners in the order the evaluation expects.
+// One instance per patch, its corners in the order the evaluation expects;
+// each draw covers the rows of patches from `firstRow`.
 const char* const kTerrainVertex = R"(
 const vec2 kCorners[4] = vec2[4](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 1));
 uniform int patchesPerSide;
+uniform int firstRow;
 uniform float patchSize;
 out vec2 controlPosition;
 void main() {
-    vec2 cell = vec2(float(gl_InstanceID % patchesPerSide), float(gl_InstanceID / patchesPerSide));
+    vec2 cell = vec2(float(gl_InstanceID % patchesPerSide), float(firstRow + gl_InstanceID / patchesPerSide));
     controlPosition = (cell + kCorners[gl_VertexID]) * patchSize - float(patchesPerSide) * patchSize * 0.5;
 }
 )";
@@ -106,7 +108,7 @@ public:
         return true;
     }
 
-    void render(double timeMs, int width, int height) override {
+    void render(double timeMs, int width, int height, FrameGate& gate) override {
         glClearColor(0.55f, 0.65f, 0.8f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glEnable(GL_DEPTH_TEST);
@@ -122,7 +124,14 @@ public:
         glUniform1f(uniform(program_, "patchSize"), kTerrainSize / kPatchesPerSide);
         glPatchParameteri(GL_PATCH_VERTICES, 4);
         glBindVertexArray(vertexArray_);
-        glDrawArraysInstanced(GL_PATCHES, 0, 4, kPatchesPerSide * kPatchesPerSide);
+        // A row of patches per piece.
+        for (int row = 0; row < kPatchesPerSide; ++row) {
+            glUniform1i(uniform(program_, "firstRow"), row);
+            glDrawArraysInstanced(GL_PATCHES, 0, 4, kPatchesPerSide);
+            if (!gate.next()) {
+                break;
+            }
+        }
         glDisable(GL_DEPTH_TEST);
     }
 
