@@ -4,6 +4,21 @@
 
 namespace tfw {
 
+Graphics::GlContext Graphics::glContext() const {
+    int major = -1;
+    int minor = -1;
+    for (const ApiDefinition& version : versions) {
+        if (version.type == ApiDefinition::GL) {
+            major = version.major;
+            minor = version.minor;
+        }
+    }
+    if (major > 3 || (major == 3 && minor == 3)) {
+        return GlContext{major, minor < 0 ? 0 : minor, true};
+    }
+    return GlContext{2, 1, false};
+}
+
 qel::JsonValue Graphics::toJson() const {
     qel::JsonValue json;
     qel::JsonValue list = jsonfields::emptyArray();

@@ -31,7 +31,12 @@ public:
     virtual void setEndlessTestRun(bool endless) = 0;
     virtual void runAllTests() = 0;
     virtual void runSelectedTests() = 0;
-    // The context is handed to the test engine unchanged, never owned.
+    // The context is handed to the test engine unchanged, never owned. Null
+    // for a test whose first API is not OpenGL. A context whose isValid() is
+    // false is an UnavailableGraphicsContext (unavailablegraphicscontext.h):
+    // the user interface could not create the format the test asked for. No
+    // engine may get it; the test ends as FAILED with its reason() as the
+    // error text and the session goes on with the next test.
     virtual void loadTest(GraphicsContext* context, int width, int height) = 0;
     virtual void runTest() = 0;
     virtual void stopTests() = 0;

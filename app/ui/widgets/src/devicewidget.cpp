@@ -4,7 +4,7 @@
 #include <QSignalBlocker>
 
 #include "devicetypepicture.h"
-#include "picturestyle.h"
+#include "stylesheeturl.h"
 #include "ui_devicewidget.h"
 #include "uidictionary.h"
 
@@ -49,8 +49,8 @@ void DeviceWidget::setType(const std::string& type) {
     }
     typePicture = file;
     form->imageLabel->setStyleSheet(
-        QStringLiteral("QLabel#imageLabel { border-image: %1 0 0 0 0 stretch stretch; }")
-            .arg(styleUrl(QStringLiteral(":/") + file)));
+        QStringLiteral("QLabel#imageLabel { border-image: url(%1) 0 0 0 0 stretch stretch; }")
+            .arg(styleSheetUrl(QStringLiteral(":/") + file)));
 }
 
 void DeviceWidget::setComment(const std::string& key) {
@@ -63,8 +63,10 @@ void DeviceWidget::setChecked(bool checked) {
         form->radioButton->setChecked(checked);
     }
     const QString colour = property(checked ? "selectColor" : "unselectColor").toString();
+    // Only while enabled: a configuration that cannot be chosen keeps the
+    // grey of a disabled row behind its comment.
     form->checkWidget->setStyleSheet(
-        QStringLiteral("QWidget#checkWidget { background-color: %1 }").arg(colour));
+        QStringLiteral("QWidget#checkWidget:enabled { background-color: %1 }").arg(colour));
     form->radioButton->setStyleSheet(radioStyle(colour));
 }
 

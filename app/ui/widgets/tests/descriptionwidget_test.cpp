@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "descriptionwidget.h"
-#include "picturestyle.h"
+#include "fullpicturepath.h"
 #include "uidictionary.h"
 #include "widgetfixture.h"
 
@@ -38,17 +38,12 @@ private slots:
         QCOMPARE(fullPicturePath(path), full);
     }
 
-    void styleUrlQuotesAndEscapes() {
-        QCOMPARE(styleUrl(":/logo.png"), QString("url(\":/logo.png\")"));
-        QCOMPARE(styleUrl("/a \"b\"\\c.png"), QString("url(\"/a \\\"b\\\"\\\\c.png\")"));
-    }
-
-    // A folder name with a blank, a bracket, a semicolon and a quote still
-    // gives the picture.
+    // A folder name with a blank, a bracket, a semicolon, a quote and a
+    // backslash before hex digits still gives the picture.
     void pictureFromAnAwkwardPathIsShown() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString folder = dir.path() + "/my tests); \"x\"";
+        const QString folder = dir.path() + "/my tests); \"x\" \\ab";
         QVERIFY(QDir().mkpath(folder));
         QImage red(36, 21, QImage::Format_RGB32);
         red.fill(QColor("#ff0000"));
@@ -78,6 +73,7 @@ private slots:
         QCOMPARE(title->text(), QString("ALU"));
         QCOMPARE(description->text(), QString("Offscreen version of ALU"));
         QCOMPARE(close->text(), QString("Close"));
+        QCOMPARE(close->width(), 70);
         close->click();
         QCOMPARE(closed.count(), 1);
 
@@ -87,6 +83,10 @@ private slots:
         panel.localize();
         QCOMPARE(close->text(), QtUI::translateWithArgs("Close"));
         QVERIFY(close->text() != "Close");
+        // A longer word widens both bar buttons alike, so the title stays centred.
+        auto* hidden = panel.findChild<QPushButton*>("descriptionHiddenButton");
+        QVERIFY(close->width() > close->fontMetrics().horizontalAdvance(close->text()));
+        QCOMPARE(hidden->width(), close->width());
         QCOMPARE(title->text(), QString("ALU"));
         QCOMPARE(description->text(), QString("Offscreen version of ALU"));
         panel.setDescription("TestLoading", {"ALU"});

@@ -1,0 +1,176 @@
+#include "benchmarkpage.h"
+
+#include <QCloseEvent>
+#include <QThread>
+
+#include "benchmarkservice.h"
+#include "glformat.h"
+#include "glwidget.h"
+#include "graphics.h"
+#include "log.h"
+#include "qgraphicscontext.h"
+#include "ui_benchmarkpage.h"
+#include "unavailablegraphicscontext.h"
+#include "wakelock.h"
+
+namespace QtUI {
+
+namespace {
+
+QString buttonStyleSheet(const QString& name) {
+    QString sheet = QStringLiteral(
+        "QPushButton#<name>Button { border-image: url(:/retina_<name>.png) 0 0 0 0 stretch stretch; } "
+        "QPushButton#<name>Button:hover { border-image: url(:/retina_<name>_hover.png) 0 0 0 0 stretch "
+        "stretch; }");
+    return sheet.replace(QStringLiteral("<name>"), name);
+}
+
+bool firstApiIsGl(const tfw::Graphics& graphics) {
+    if (graphics.versions.empty()) {
+        return true;
+    }
+    const int type = graphics.versions.front().type;
+    return type != tfw::ApiDefinition::DX && type != tfw::ApiDefinition::METAL;
+}
+
+}  // namespace
+
+BenchmarkPage::BenchmarkPage(QWidget* parent) : QWidget(parent), form(new Ui::BenchmarkPage) {
+    form->setupUi(this);
+
+    form->topLine->hide();
+    form->progressBar->setRange(0, 100);
+    form->controlPanel->hide();
+
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    setFocusPolicy(Qt::StrongFocus);
+
+    if (devicePixelRatio() > 1) {
+        form->logoLabel->setStyleSheet(QStringLiteral(
+            "QLabel#logoLabel{ border-image: url(:/retina_logo.png) 0 0 0 0 stretch stretch; }"));
+        form->stopButton->setStyleSheet(buttonStyleSheet(QStringLiteral("stop")));
+        form->skipButton->setStyleSheet(buttonStyleSheet(QStringLiteral("skip")));
+    }
+
+    connect(form->skipAction, &QAction::triggered, this, &BenchmarkPage::onSkipTriggered);
+    addAction(form->skipAction);
+    connect(form->stopAction, &QAction::triggered, this, &BenchmarkPage::onStopTriggered);
+    addAction(form->stopAction);
+}
+
+// The graphics context goes first: it only refers to the GL widget, which
+// the page's children take along.
+BenchmarkPage::~BenchmarkPage() {
+    graphicsContext.reset();
+}
+
+void BenchmarkPage::setService(BenchmarkService* newService) {
+    service = newService;
+}
+
+void BenchmarkPage::startLoading(const char* testId, const char* loadingImagePath,
+                                 const tfw::Graphics& graphics, QThread* renderThread) {
+    form->loadingScreen->setTest(QString::fromUtf8(testId), QString::fromUtf8(loadingImagePath));
+    form->stackedWidget->setCurrentWidget(form->loadingScreen);
+
+    if (graphics.fullscreen) {
+        setCursor(Qt::BlankCursor);
+        showFullScreen();
+    } else {
+        setCursor(Qt::ArrowCursor);
+        show();
+    }
+    repaint();
+    setFocus(Qt::OtherFocusReason);
+
+    // The previous test's engine is gone by now; its widget goes before the
+    // next one is made, so that only one context of the page ever exists.
+    if (glWidget != nullptr) {
+        form->stackedWidget->removeWidget(glWidget);
+        delete glWidget;
+        glWidget = nullptr;
+    }
+    graphicsContext.reset();
+
+    if (firstApiIsGl(graphics)) {
+        createRenderWidget(graphics, renderThread);
+    }
+    form->stackedWidget->setCurrentWidget(form->loadingScreen);
+
+    const int ratio = devicePixelRatio();
+    if (service != nullptr) {
+        service->loadTest(graphicsContext.get(), width() * ratio, height() * ratio);
+    }
+}
+
+void BenchmarkPage::createRenderWidget(const tfw::Graphics& graphics, QThread* renderThread) {
+    const QGLFormat requested = glFormat(graphics);
+    auto* widget = new GLWidget(requested, this);
+    form->stackedWidget->addWidget(widget);
+    form->stackedWidget->setCurrentWidget(widget);
+
+    const QString shortfall = contextShortfall(requested, widget->isValid(), widget->format());
+    if (!shortfall.isEmpty()) {
+        // The service ends the test as failed with this reason and goes on.
+        qel::log::write(qel::log::eError, shortfall.toStdString());
+        form->stackedWidget->removeWidget(widget);
+        delete widget;
+        graphicsContext = std::make_unique<UnavailableGraphicsContext>(shortfall.toStdString());
+        return;
+    }
+
+    widget->doneCurrent();
+    widget->context()->moveToThread(renderThread);
+    graphicsContext = std::make_unique<QGraphicsContext>(widget);
+    glWidget = widget;
+}
+
+void BenchmarkPage::showRenderWidget() {
+    if (glWidget == nullptr) {
+        return;
+    }
+    glWidget->resize(form->stackedWidget->size());
+    form->stackedWidget->setCurrentWidget(glWidget);
+}
+
+void BenchmarkPage::onSkipTriggered() {
+    if (service != nullptr) {
+        service->skipTest();
+    }
+}
+
+void BenchmarkPage::onStopTriggered() {
+    if (service != nullptr) {
+        service->stopTests();
+    }
+}
+
+// Losing the focus or being minimised leaves the running test alone.
+void BenchmarkPage::focusOutEvent(QFocusEvent*) {}
+
+void BenchmarkPage::changeEvent(QEvent*) {}
+
+void BenchmarkPage::closeEvent(QCloseEvent* event) {
+    onStopTriggered();
+    event->ignore();
+}
+
+void BenchmarkPage::showEvent(QShowEvent*) {
+    WakeLock& lock = WakeLock::instance();
+    if (!lock.held) {
+        lock.setSleepAllowed(false);
+        lock.acquire();
+        lock.held = true;
+    }
+}
+
+void BenchmarkPage::hideEvent(QHideEvent*) {
+    WakeLock& lock = WakeLock::instance();
+    if (lock.held) {
+        lock.setSleepAllowed(true);
+        lock.release();
+        lock.held = false;
+    }
+}
+
+}  // namespace QtUI

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class LoadingScreen;
+}
+
+// What the benchmark page shows while a test loads: the test's picture
+// behind its name, a line about what is loading, and a busy bar.
+class LoadingScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit LoadingScreen(QWidget* parent = nullptr);
+    ~LoadingScreen() override;
+
+    void setTest(const QString& testId, const QString& picturePath);
+
+private:
+    Ui::LoadingScreen* ui;
+};
