@@ -14,7 +14,6 @@
 
 #include "comparepage.h"
 #include "compareresult.h"
-#include "comparetestrow.h"
 #include "comparewidget.h"
 #include "cursorsource.h"
 #include "duelitem.h"
@@ -23,6 +22,7 @@
 #include "scrollwidget.h"
 #include "selectablescrollwidget.h"
 #include "testrows.h"
+#include "testwidget.h"
 #include "uidictionary.h"
 #include "uiresources.h"
 
@@ -152,7 +152,7 @@ private slots:
     void testListSelectsTheFirstTestAndAsksForItsDevices() {
         Page f(devices(3));
         QCOMPARE(f.tests()->count(), 2);
-        auto* first = qobject_cast<CompareTestRow*>(f.tests()->widgetAt(0));
+        auto* first = qobject_cast<TestWidget*>(f.tests()->widgetAt(0));
         QCOMPARE(f.tests()->currentItem(), first);
         QCOMPARE(labelText(first, "titleLabel"), QString("ALU"));
         QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_alu "}));
@@ -162,6 +162,14 @@ private slots:
         QCOMPARE(labelText(f.ownRow(), "metricLabel"), QString("frames"));
         QCOMPARE(f.compareList()->count(), 3);
         QCOMPARE(labelText(f.device(1), "deviceNameLabel"), QString("Device 1"));
+
+        // A click on another test selects it and asks for its devices.
+        f.service.calls.clear();
+        QWidget* second = f.tests()->widgetAt(1);
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(f.tests()->currentItem(), second);
+        QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_blending "}));
+        QCOMPARE(labelText(f.ownRow(), "scoreLabel"), QString("3000.0"));
     }
 
     void compareRowsArriveInBatches() {
@@ -202,7 +210,7 @@ private slots:
         QTest::keyClicks(f.search(), "De");
         QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_blending D",
                                                             "getCompareResultsPointer gl_blending De"}));
-        QCOMPARE(qobject_cast<CompareTestRow*>(f.tests()->currentItem())->index().row(), 1);
+        QCOMPARE(qobject_cast<TestWidget*>(f.tests()->currentItem())->index().row(), 1);
         QCOMPARE(labelText(f.ownRow(), "scoreLabel"), QString("3000.0"));
 
         // Another test keeps the filter.
