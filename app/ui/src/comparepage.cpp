@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "barbuttons.h"
 #include "benchmarkservice.h"
 #include "comparewidget.h"
 #include "cursorlistmodel.h"
@@ -101,7 +102,7 @@ void ComparePage::localize() {
     ui->yourDeviceLabel->setText(translateWithArgs(ui->yourDeviceLabel->text()));
     ui->searchLineEdit->setPlaceholderText(translateWithArgs("Search"));
     ui->duelSectionCloseButton->setText(translateWithArgs("Close"));
-    ui->duelSectionHiddenButton->setText(ui->duelSectionCloseButton->text());
+    fitBarButtons(ui->duelSectionCloseButton, ui->duelSectionHiddenButton);
     ownDeviceRow->localize();
 }
 
