@@ -23,8 +23,7 @@
 #include "selectablescrollwidget.h"
 #include "testrows.h"
 #include "testwidget.h"
-#include "uidictionary.h"
-#include "uiresources.h"
+#include "widgetfixture.h"
 
 namespace {
 
@@ -143,11 +142,7 @@ QString labelText(QWidget* row, const char* name) {
 class ComparePageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        registerUiResources();
-        QtUI::Dictionary::instance()->loadDirectory(":/localization");
-        QtUI::Dictionary::instance()->setLanguage("en_US");
-    }
+    void initTestCase() { useProgramResources(); }
 
     void testListSelectsTheFirstTestAndAsksForItsDevices() {
         Page f(devices(3));
