@@ -5,13 +5,14 @@
 
 #include <algorithm>
 
+#include "barbuttons.h"
 #include "benchmarkservice.h"
-#include "comparetestrow.h"
 #include "comparewidget.h"
 #include "cursorlistmodel.h"
 #include "duelwidget.h"
 #include "scrollwidget.h"
 #include "selectablescrollwidget.h"
+#include "testwidget.h"
 #include "ui_comparepage.h"
 #include "uidictionary.h"
 
@@ -101,7 +102,7 @@ void ComparePage::localize() {
     ui->yourDeviceLabel->setText(translateWithArgs(ui->yourDeviceLabel->text()));
     ui->searchLineEdit->setPlaceholderText(translateWithArgs("Search"));
     ui->duelSectionCloseButton->setText(translateWithArgs("Close"));
-    ui->duelSectionHiddenButton->setText(ui->duelSectionCloseButton->text());
+    fitBarButtons(ui->duelSectionCloseButton, ui->duelSectionHiddenButton);
     ownDeviceRow->localize();
 }
 
@@ -109,8 +110,9 @@ void ComparePage::onResultListUpdated() {
     ui->testListWidget->clear();
     for (int r = 0; resultModel != nullptr && r < resultModel->rowCount(); ++r) {
         const QModelIndex index = resultModel->index(r, 0);
-        auto* row = new CompareTestRow(index.data(Qt::DisplayRole).toString(),
-                                       index.data(Qt::ToolTipRole).toString(), ui->testListWidget);
+        auto* row = TestWidget::createSelectableRow(index.data(Qt::DisplayRole).toString(),
+                                                    index.data(Qt::ToolTipRole).toString(), QStringList(),
+                                                    ui->testListWidget);
         row->setIndex(index);
         row->setIcon(iconOf(index));
         ui->testListWidget->addItem(row);
@@ -134,7 +136,7 @@ void ComparePage::forgetTest() {
 }
 
 void ComparePage::onTestItemChanged(SelectableWidget* current, SelectableWidget*) {
-    auto* row = qobject_cast<CompareTestRow*>(current);
+    auto* row = qobject_cast<TestWidget*>(current);
     if (row == nullptr) {
         return;
     }

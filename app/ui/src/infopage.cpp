@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 
+#include "barbuttons.h"
 #include "benchmarkservice.h"
 #include "infodetailwidget.h"
 #include "infowidget.h"
@@ -39,9 +40,8 @@ void InfoPage::setSystemInfoModel(QAbstractItemModel* model) {
 
 void InfoPage::localize() {
     ui->sectionTitleLabel->setText(translateWithArgs("TabInfo"));
-    // The invisible twin keeps the title centred, so it takes the same width.
     ui->detailCloseButton->setText(translateWithArgs("Close"));
-    ui->detailHiddenButton->setText(ui->detailCloseButton->text());
+    fitBarButtons(ui->detailCloseButton, ui->detailHiddenButton);
     const QString name = QCoreApplication::applicationName().toLower();
     if (name.contains("vistrel")) {
         ui->detailTitleLabel->setText(translateWithArgs("TabGlInfo"));

@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 
+#include "barbuttons.h"
 #include "benchmarkservice.h"
 #include "cursorlistmodel.h"
 #include "fullpicturepath.h"
@@ -71,6 +72,7 @@ void ResultsPage::selectNewestSessionOnUpdate() {
 void ResultsPage::localize() {
     form->sectionTitleLabel->setText(QtUI::Dictionary::instance()->translate("TabResults"));
     form->subresultsCloseButton->setText(QtUI::Dictionary::instance()->translate("Close"));
+    fitBarButtons(form->subresultsCloseButton, form->subresultsHiddenButton);
     form->descriptionPanel->localize();
     form->diagramPanel->localize();
 }

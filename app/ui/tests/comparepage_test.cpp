@@ -14,7 +14,6 @@
 
 #include "comparepage.h"
 #include "compareresult.h"
-#include "comparetestrow.h"
 #include "comparewidget.h"
 #include "cursorsource.h"
 #include "duelitem.h"
@@ -23,8 +22,8 @@
 #include "scrollwidget.h"
 #include "selectablescrollwidget.h"
 #include "testrows.h"
-#include "uidictionary.h"
-#include "uiresources.h"
+#include "testwidget.h"
+#include "widgetfixture.h"
 
 namespace {
 
@@ -143,16 +142,12 @@ QString labelText(QWidget* row, const char* name) {
 class ComparePageTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        registerUiResources();
-        QtUI::Dictionary::instance()->loadDirectory(":/localization");
-        QtUI::Dictionary::instance()->setLanguage("en_US");
-    }
+    void initTestCase() { useProgramResources(); }
 
     void testListSelectsTheFirstTestAndAsksForItsDevices() {
         Page f(devices(3));
         QCOMPARE(f.tests()->count(), 2);
-        auto* first = qobject_cast<CompareTestRow*>(f.tests()->widgetAt(0));
+        auto* first = qobject_cast<TestWidget*>(f.tests()->widgetAt(0));
         QCOMPARE(f.tests()->currentItem(), first);
         QCOMPARE(labelText(first, "titleLabel"), QString("ALU"));
         QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_alu "}));
@@ -162,6 +157,14 @@ private slots:
         QCOMPARE(labelText(f.ownRow(), "metricLabel"), QString("frames"));
         QCOMPARE(f.compareList()->count(), 3);
         QCOMPARE(labelText(f.device(1), "deviceNameLabel"), QString("Device 1"));
+
+        // A click on another test selects it and asks for its devices.
+        f.service.calls.clear();
+        QWidget* second = f.tests()->widgetAt(1);
+        QTest::mouseClick(second, Qt::LeftButton);
+        QCOMPARE(f.tests()->currentItem(), second);
+        QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_blending "}));
+        QCOMPARE(labelText(f.ownRow(), "scoreLabel"), QString("3000.0"));
     }
 
     void compareRowsArriveInBatches() {
@@ -202,7 +205,7 @@ private slots:
         QTest::keyClicks(f.search(), "De");
         QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_blending D",
                                                             "getCompareResultsPointer gl_blending De"}));
-        QCOMPARE(qobject_cast<CompareTestRow*>(f.tests()->currentItem())->index().row(), 1);
+        QCOMPARE(qobject_cast<TestWidget*>(f.tests()->currentItem())->index().row(), 1);
         QCOMPARE(labelText(f.ownRow(), "scoreLabel"), QString("3000.0"));
 
         // Another test keeps the filter.

@@ -18,8 +18,7 @@
 #include "recordingservice.h"
 #include "scrollwidget.h"
 #include "systeminfoitem.h"
-#include "uidictionary.h"
-#include "uiresources.h"
+#include "widgetfixture.h"
 
 namespace {
 
@@ -121,10 +120,8 @@ class InfoPageTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        registerUiResources();
         QCoreApplication::setApplicationName("Vistrel GL");
-        QtUI::Dictionary::instance()->loadDirectory(":/localization");
-        QtUI::Dictionary::instance()->setLanguage("en_US");
+        useProgramResources();
     }
 
     void titlesFollowTheApplication() {

@@ -2,6 +2,7 @@
 // result's details open; a wrong id, a stale panel or missing rows shown as
 // "N/A" in a session all misreport what was run.
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 #include "chartwidget.h"
@@ -241,6 +242,17 @@ private slots:
 
         fixture.testRows()[1]->clickDescription();
         QCOMPARE(fixture.visiblePanels(), kDefaultView);
+    }
+
+    void aLongCloseTextWidensBothBarButtons() {
+        Fixture fixture;
+        QtUI::Dictionary::instance()->setLanguage("de_DE");
+        fixture.page.localize();
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+        auto* close = fixture.page.findChild<QPushButton*>("subresultsCloseButton");
+        QVERIFY(close->width() >= close->fontMetrics().horizontalAdvance(close->text()));
+        QVERIFY(close->width() > 70);
+        QCOMPARE(fixture.page.findChild<QPushButton*>("subresultsHiddenButton")->width(), close->width());
     }
 };
 

@@ -17,15 +17,11 @@ GalleryPageRegistration::GalleryPageRegistration(const char* name, GalleryCaptur
     galleryPages().push_back({QString::fromLatin1(name), std::move(capture)});
 }
 
-namespace {
-
-void settle() {
-    for (int i = 0; i < 5; ++i) {
+void settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
         QApplication::processEvents();
     }
 }
-
-}  // namespace
 
 QPixmap grabShown(QWidget* widget, const QSize& size) {
     widget->resize(size);

@@ -32,6 +32,10 @@ struct GalleryPageRegistration {
     static const GalleryPageRegistration galleryRegistration_##name(#name, galleryPage_##name); \
     static QPixmap galleryPage_##name()
 
+// Lets posted layout requests and paints run; new rows reach a scroll
+// range only after a few rounds.
+void settle(int rounds = 5);
+
 // Shows the widget at the size as a window, lets it lay out and paint, and
 // returns its picture at the screen's ratio; deletes the widget.
 QPixmap grabShown(QWidget* widget, const QSize& size);

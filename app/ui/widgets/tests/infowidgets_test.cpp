@@ -11,8 +11,8 @@
 #include "infodetailwidget.h"
 #include "infowidget.h"
 #include "systeminfoitem.h"
-#include "testresources.h"
 #include "uidictionary.h"
+#include "widgetfixture.h"
 
 namespace {
 
@@ -64,11 +64,7 @@ QPoint centreOf(InfoWidget& row, const char* part) {
 class InfoWidgetsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        initTestResources();
-        QtUI::Dictionary::instance()->loadDirectory(":/localization");
-        QtUI::Dictionary::instance()->setLanguage("en_US");
-    }
+    void initTestCase() { useProgramResources(); }
 
     void textsOrGadgetsShow() {
         InfoWidget textRow("TabInfo", QIcon(), "Close", "");

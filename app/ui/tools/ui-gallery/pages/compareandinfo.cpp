@@ -190,12 +190,6 @@ void click(QWidget* w) {
 
 const QSize kPageSize(1280, 688);
 
-void settle(int rounds) {
-    for (int round = 0; round < rounds; ++round) {
-        QApplication::processEvents();
-    }
-}
-
 // This machine's information, collected once: the program's own probes.
 const std::vector<SystemInfoItem>& machineItems() {
     static const std::vector<SystemInfoItem> items = [] {
@@ -231,7 +225,7 @@ GALLERY_PAGE(compare_page_duel) {
     ComparePageFixture f;
     f.page->resize(kPageSize);
     f.page->show();
-    settle(5);
+    settle();
     auto* list = f.page->findChild<ScrollWidget*>("compareScrollWidget");
     click(list->widgetAt(2));
     return grabShown(f.page, kPageSize);
@@ -247,7 +241,7 @@ GALLERY_PAGE(info_page) {
     page->setSystemInfoModel(&model);
     page->resize(kPageSize);
     page->show();
-    settle(5);
+    settle();
     // Open the OpenGL row, or else the first row that opens.
     auto* list = page->findChild<ScrollWidget*>("systemInfoScrollWidget");
     InfoWidget* open = nullptr;

@@ -159,12 +159,6 @@ struct ResultsScene {
         settle();
     }
 
-    static void settle() {
-        for (int i = 0; i < 5; ++i) {
-            QApplication::processEvents();
-        }
-    }
-
     TestWidget* row(int index) const { return page->findChildren<TestWidget*>().at(index); }
 
     ResultService service;
@@ -213,7 +207,7 @@ GALLERY_PAGE(results_page_session) {
 GALLERY_PAGE(result_detail) {
     ResultsScene scene;
     scene.row(1)->clickResultOnscreen();
-    ResultsScene::settle();
+    settle();
     // The second chart zoomed four notches along x about its middle, then
     // dragged a little to the right.
     const QList<ChartWidget*> charts = scene.page->findChildren<ChartWidget*>();
