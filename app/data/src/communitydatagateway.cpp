@@ -75,6 +75,8 @@ void exportEncrypted(const std::string& path, const std::string& temporary, cons
 
 }  // namespace
 
+CommunityDataGateway::CommunityDataGateway() = default;
+
 CommunityDataGateway::CommunityDataGateway(const std::string& key) : key(key) {
     QEL_REQUIRE(key.size() == databaseKeySize);
 }
@@ -82,6 +84,9 @@ CommunityDataGateway::CommunityDataGateway(const std::string& key) : key(key) {
 CommunityDataGateway::~CommunityDataGateway() = default;
 
 void CommunityDataGateway::open(const std::string& directory) {
+    if (key.empty()) {
+        key = loadDatabaseKey(directory);
+    }
     const std::string path = directory + "/results.sqlite";
     if (isPlainDatabase(path)) {
         encryptDatabase(path, directory + "/encrypted.sqlite", key);

@@ -8,7 +8,10 @@
 // SQLCipher, and a plain file left by an earlier installation is converted.
 class CommunityDataGateway : public DataGateway {
 public:
-    // `key`: databaseKeySize bytes, from loadDatabaseKey outside the tests.
+    // The program's gateway: the key is the installation's own, read (or
+    // made) by loadDatabaseKey in the directory given to open.
+    CommunityDataGateway();
+    // `key`: databaseKeySize bytes.
     explicit CommunityDataGateway(const std::string& key);
     ~CommunityDataGateway() override;
 

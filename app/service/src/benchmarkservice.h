@@ -1,7 +1,12 @@
 #pragma once
 
+class BenchmarkServiceCallback;
 class Cursor;
 class GraphicsContext;
+
+namespace tfw {
+class RuntimeInfo;
+}
 
 // The one interface through which the user interface drives the back end.
 // Plain argument types only. Text arguments are NUL-terminated UTF-8, never
@@ -72,3 +77,7 @@ public:
     // An empty text for a key outside ServiceProperty.
     virtual const char* getProperty(unsigned key) = 0;
 };
+
+// A new service in state Stopped with no thread running yet. Neither pointer
+// is owned; both must outlive the service. End it with release().
+BenchmarkService* createBenchmarkService(BenchmarkServiceCallback* callback, tfw::RuntimeInfo* runtimeInfo);

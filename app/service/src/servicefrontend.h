@@ -41,6 +41,7 @@ public:
 
     // Shared by pointer with the worker-side code, which only reads it.
     const ServiceConfig* config() const { return &config_; }
+    ServiceConfig* config() { return &config_; }
     BenchmarkServiceCallback* callback() const { return callback_; }
 
 private:

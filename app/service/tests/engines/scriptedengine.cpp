@@ -9,6 +9,7 @@
 //   "run_result": text       the JSON text getResult gives after run
 //   "report_cancelled": b    what isCancelled answers, whatever happened
 //   "wait_for_cancel": text  "init" or "run" blocks until cancel (10 s at most)
+//   "init_ms": n             init takes n milliseconds, as a slow load does
 //   "throw_in_run": text     run throws std::runtime_error with that text
 //   "throw_other_in_run": b  run throws an int
 //
@@ -60,6 +61,10 @@ public:
         note("init");
         if (text(script()["wait_for_cancel"]) == "init") {
             waitForCancel();
+        }
+        const long initMs = static_cast<long>(script()["init_ms"].number(0));
+        if (initMs > 0) {
+            Poco::Thread::sleep(initMs);
         }
         return !cancelled_ && script()["init"].boolean(true);
     }

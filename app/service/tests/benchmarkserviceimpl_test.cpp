@@ -1,0 +1,543 @@
+// The service as the user interface drives it: commands on this thread,
+// reports drained by processEvents after each wakeUp, the real results store,
+// network-services library and runner, the scripted engines in real OpenGL
+// contexts.
+#include "benchmarkserviceimpl.h"
+
+#include <Poco/File.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "background/backgroundfixture.h"
+#include "benchmarkservicecallback.h"
+#include "cursor.h"
+#include "graphics.h"
+#include "httpfixture.h"
+#include "support/logcapture.h"
+#include "synctree.h"
+
+namespace {
+
+using bgtest::Strings;
+using Clock = std::chrono::steady_clock;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+bool hasDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+#define REQUIRE_DISPLAY()                                   \
+    do {                                                    \
+        if (!hasDisplay()) {                                \
+            GTEST_SKIP() << "needs an X display (DISPLAY)"; \
+        }                                                   \
+    } while (0)
+
+int linesWith(const Strings& lines, const std::string& text) {
+    int count = 0;
+    for (const std::string& line : lines) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+// The user interface: records every call; wakeUp only signals the test's
+// loop, which drains the queue. Hooks act on createContext and testLoaded
+// the way the benchmark page does.
+class UiRecorder : public BenchmarkServiceCallback {
+public:
+    Strings calls;
+    std::function<void(const tfw::Graphics&)> onCreateContext;
+    std::function<void()> onTestLoaded;
+
+    bool has(const std::string& call) const {
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+    // Waits for a wakeUp not seen yet; false after `ms` without one.
+    bool waitForWakeUp(int ms) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const bool woken =
+            woken_.wait_for(lock, std::chrono::milliseconds(ms), [&] { return wakes_ > seen_; });
+        seen_ = wakes_;
+        return woken;
+    }
+
+    void dictionaryChanged() override { calls.push_back("dictionaryChanged"); }
+    void showError(const char* key, const char* message, bool fatal) override {
+        calls.push_back(std::string("showError ") + key + " " + message + (fatal ? " fatal" : ""));
+    }
+    void showMessage(const char* text) override { calls.push_back(std::string("showMessage ") + text); }
+    void showInitMessage(const char* key) override { calls.push_back(std::string("showInitMessage ") + key); }
+    void askSync(long long) override { calls.push_back("askSync"); }
+    void showSyncProgress(double, long long, long long) override {}
+    void serviceReady() override { calls.push_back("serviceReady"); }
+    void loggedIn(const char* name) override { calls.push_back(std::string("loggedIn ") + name); }
+    void loggedOut() override { calls.push_back("loggedOut"); }
+    void signedUp() override { calls.push_back("signedUp"); }
+    void createContext(const char* testId, const char* loadingImage, const tfw::Graphics& graphics,
+                       const tfw::Descriptor&) override {
+        calls.push_back(std::string("createContext ") + testId + " " + loadingImage);
+        if (onCreateContext) {
+            onCreateContext(graphics);
+        }
+    }
+    void testLoaded() override {
+        calls.push_back("testLoaded");
+        if (onTestLoaded) {
+            onTestLoaded();
+        }
+    }
+    void showResults() override { calls.push_back("showResults"); }
+    void wakeUp() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++wakes_;
+        woken_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    long wakes_ = 0;
+    long seen_ = 0;
+};
+
+// Counts the cancels that a stop or skip sends to the engine.
+class CountingRunner : public TestRunner {
+public:
+    std::atomic<int> cancels{0};
+    void cancel() override {
+        ++cancels;
+        TestRunner::cancel();
+    }
+};
+
+// Counts the refreshes a cursor receives on the GUI thread.
+class RefreshCounter : public CursorCallback {
+public:
+    int refreshes = 0;
+    void cursorAboutToChange(int, int) override {}
+    void cursorChanged(int, int) override { ++refreshes; }
+    void cursorAboutToReset() override {}
+    void cursorReset() override { ++refreshes; }
+};
+
+struct CursorCloser {
+    void operator()(Cursor* cursor) const {
+        if (cursor != nullptr) {
+            cursor->close();
+        }
+    }
+};
+using CursorPtr = std::unique_ptr<Cursor, CursorCloser>;
+
+struct ServiceReleaser {
+    void operator()(BenchmarkServiceImpl* service) const {
+        if (service != nullptr) {
+            service->release();
+        }
+    }
+};
+
+class BenchmarkServiceTest : public testing::Test {
+protected:
+    BenchmarkServiceTest() {
+        appData = dir.file("appdata");
+        Poco::File(appData).createDirectories();
+        setenv("TOVIRA_JOURNAL", dir.file("journal").c_str(), 1);
+        writeServices("{}");
+        ui.onCreateContext = [this](const tfw::Graphics& graphics) {
+            context.reset();
+            context = bgtest::makeContext(graphics, 64, 48);
+            ASSERT_NE(nullptr, context);
+            loadCommanded = Clock::now();
+            service->loadTest(context.get(), 64, 48);
+        };
+        ui.onTestLoaded = [this] {
+            loadedAt = Clock::now();
+            service->runTest();
+        };
+        makeService(false);
+    }
+    ~BenchmarkServiceTest() override {
+        service.reset();
+        unsetenv("TOVIRA_JOURNAL");
+    }
+
+    void writeServices(const std::string& json) { std::ofstream(appData + "/tovira.json") << json; }
+
+    // Configured the way the program entry does it.
+    void makeService(bool syncEnabled) {
+        service.reset();
+        ServiceParts parts;
+        store = new bgtest::ScriptedStore;
+        parts.data.reset(store);
+        parts.systemInformation.reset(new bgtest::ScriptedSystemInfo);
+        runner = new CountingRunner;
+        parts.runner.reset(runner);
+        service.reset(new BenchmarkServiceImpl(&ui, &runtime, std::move(parts)));
+        const std::pair<unsigned, std::string> properties[] = {
+            {ServiceProperty::BenchmarkId, "vistrel_gl"},
+            {ServiceProperty::Version, "4.0.13"},
+            {ServiceProperty::PackageName, "net.brasmel.vistrelgl"},
+            {ServiceProperty::Locale, "en_US"},
+            {ServiceProperty::Platform, "linux"},
+            {ServiceProperty::StoreName, "linux distribution"},
+            {ServiceProperty::AppDataPath, appData},
+            {ServiceProperty::SyncPath, dir.file("cache/synchronized")},
+            {ServiceProperty::DataPath, dir.file("cache/synchronized/data")},
+            {ServiceProperty::Windowed, "true"},
+            {ServiceProperty::ConfigPath, dir.file("base/config")},
+            {ServiceProperty::PluginPath, TEST_ENGINE_DIR},
+            {ServiceProperty::AssetImagePath, ":"},
+            {ServiceProperty::TestImagePath, dir.file("base/images")},
+            {ServiceProperty::SyncEnabled, syncEnabled ? "true" : "false"},
+        };
+        for (const auto& property : properties) {
+            service->setProperty(property.first, property.second.c_str());
+        }
+        ui.calls.clear();
+    }
+
+    // Drains the queue after each wakeUp until `done` holds.
+    bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
+        const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        service->processEvents();
+        while (!done()) {
+            if (Clock::now() > end) {
+                return false;
+            }
+            ui.waitForWakeUp(50);
+            service->processEvents();
+        }
+        return true;
+    }
+    bool pumpUntilCall(const std::string& call, int timeoutMs = 30000) {
+        return pumpUntil([&] { return ui.has(call); }, timeoutMs);
+    }
+
+    void startReady() {
+        service->start();
+        ASSERT_TRUE(pumpUntilCall("serviceReady"));
+        ASSERT_EQ(ServiceState::Ready, service->state());
+    }
+
+    // Selects exactly these tests, through the commands.
+    void select(const Strings& ids) {
+        for (const char* group : {"group_high_level", "group_low_level", "group_special", "group_battery"}) {
+            service->setGroupSelection(group, false);
+        }
+        for (const std::string& id : ids) {
+            service->setTestSelection(id.c_str(), true);
+        }
+    }
+
+    void script(const std::string& testId, const std::string& rawConfig) {
+        store->scripts[testId] = bgtest::ScriptedStore::Script{"scripted_engine", rawConfig, false};
+    }
+
+    dbtest::TempDir dir;
+    std::string appData;
+    UiRecorder ui;
+    bgtest::ScriptedRuntime runtime;
+    bgtest::ScriptedStore* store = nullptr;
+    CountingRunner* runner = nullptr;
+    std::unique_ptr<EGLGraphicsContext> context;
+    Clock::time_point loadCommanded;
+    Clock::time_point loadedAt;
+    std::unique_ptr<BenchmarkServiceImpl, ServiceReleaser> service;
+};
+
+TEST_F(BenchmarkServiceTest, CommandsRefusedByTheStateChangeNothing) {
+    LogCapture log;
+    // Never started: stop does nothing at all.
+    service->stop();
+    // Outside a test and outside AskingSync: a warning, nothing dispatched.
+    service->stopTests();
+    service->skipTest();
+    service->acceptSynchronization();
+    // Account commands outside Ready: not even a line.
+    service->login("user", "secret");
+    service->logout();
+    service->signUp("a@b.c", "user", "secret");
+    EXPECT_EQ(ServiceState::Stopped, service->state());
+    EXPECT_EQ(0, runner->cancels.load());
+    const Strings lines = log.lines();
+    EXPECT_THAT(lines, ElementsAre("[WARN ]: Unexpected stopTests", "[WARN ]: Unexpected skipTest",
+                                   "[WARN ]: Unexpected acceptSynchronization"));
+
+    startReady();
+    LogCapture ready;
+    service->stopTests();
+    service->skipTest();
+    service->acceptSynchronization();
+    EXPECT_EQ(ServiceState::Ready, service->state());
+    EXPECT_EQ(0, runner->cancels.load());
+    EXPECT_THAT(ready.lines(), ElementsAre("[WARN ]: Unexpected stopTests", "[WARN ]: Unexpected skipTest",
+                                           "[WARN ]: Unexpected acceptSynchronization"));
+}
+
+TEST_F(BenchmarkServiceTest, StartReportsInOrderAndPollsTheBatteryOnceReady) {
+    LogCapture log;
+    CursorPtr early(service->getSystemInfoPointer());
+    RefreshCounter refreshes;
+    early->setCallback(&refreshes);
+    EXPECT_FALSE(service->batteryPolling());
+    service->start();
+    EXPECT_EQ("showInitMessage Loading", ui.calls.front());
+    ASSERT_TRUE(pumpUntilCall("serviceReady"));
+    EXPECT_EQ(ServiceState::Ready, service->state());
+    EXPECT_TRUE(service->batteryPolling());
+    // The refresh at the end of start-up, then the first battery tick at once.
+    EXPECT_TRUE(pumpUntil([&] { return refreshes.refreshes >= 2; }, 5000));
+    EXPECT_GT(early->getCount(), 0);
+
+    EXPECT_THAT(ui.calls, ElementsAre("showInitMessage Loading", "dictionaryChanged",
+                                      "showInitMessage LoadingDeviceInfo",
+                                      "showInitMessage ConnectingToServer", "serviceReady"));
+    const Strings lines = log.lines();
+    EXPECT_EQ(1, linesWith(lines, "[INFO ]: start"));
+    EXPECT_EQ(1, linesWith(lines, "Dispatching getSystemInfoItems"));
+    EXPECT_EQ(1, linesWith(lines, "Dispatching initialize"));
+    EXPECT_EQ(1, linesWith(lines, "Executing initialize"));
+    EXPECT_EQ(1, linesWith(lines, "[INFO ]: finishInitialization"));
+}
+
+TEST_F(BenchmarkServiceTest, AccountRequestsTakeTurnsAndAFailureReturnsToReady) {
+    writeServices(R"({"login": {"code": [1, 0], "text": "Wrong password"}})");
+    startReady();
+    LogCapture log;
+    service->login("ann", "first");
+    EXPECT_EQ(ServiceState::AccountRequest, service->state());
+    // A second request while the first runs: ignored without a line.
+    service->login("ann", "second");
+    EXPECT_EQ(1, linesWith(log.lines(), "Dispatching"));
+    EXPECT_EQ(1, linesWith(log.lines(), "Dispatching login"));
+
+    ASSERT_TRUE(pumpUntil([&] { return service->state() == ServiceState::Ready; }));
+    EXPECT_TRUE(ui.has("showError InvalidCredentials Wrong password"));
+    EXPECT_FALSE(ui.has("loggedIn ann"));
+
+    service->login("ann", "third");
+    ASSERT_TRUE(pumpUntilCall("loggedIn ann"));
+    EXPECT_EQ(ServiceState::Ready, service->state());
+    EXPECT_EQ(2, linesWith(log.lines(), "Executing login"));
+    // Passwords never reach the log.
+    EXPECT_EQ(0, linesWith(log.lines(), "third"));
+}
+
+TEST_F(BenchmarkServiceTest, CursorGettersLogTheirTasksAndOwnThemselvesUntilClosed) {
+    startReady();
+    LogCapture log;
+    Cursor* attributes = service->getSystemInfoAttributesPointer(0);
+    Cursor* items = service->getSystemInfoPointer();
+    // The attributes task has no name; the worker's lines may follow.
+    EXPECT_EQ(1, linesWith(log.lines(), "Dispatching"));
+    EXPECT_EQ(1, linesWith(log.lines(), "[INFO ]: Dispatching getSystemInfoItems"));
+
+    // Only raw pointers are kept; the cursors live on after their tasks.
+    ASSERT_TRUE(pumpUntil([&] { return attributes->getCount() > 0 && items->getCount() > 0; }, 10000));
+    std::weak_ptr<ListCursor<SystemInfoItem>> watch =
+        static_cast<ListCursor<SystemInfoItem>*>(items)->shared_from_this();
+    items->close();
+    attributes->close();
+    service->processEvents();
+    EXPECT_TRUE(watch.expired());
+}
+
+TEST_F(BenchmarkServiceTest, LanguagesCursorFollowsTheDictionary) {
+    CursorPtr before(service->getAvailableLanguagesPointer());
+    service->processEvents();
+    EXPECT_EQ(0, before->getCount());
+
+    startReady();
+    const Strings languages = bgtest::columnTexts(*before, "title");
+    EXPECT_THAT(languages, Contains("de"));
+    EXPECT_THAT(languages, Contains("pt-BR"));
+    EXPECT_EQ(8u, languages.size());
+
+    CursorPtr after(service->getAvailableLanguagesPointer());
+    service->processEvents();
+    EXPECT_EQ(languages, bgtest::columnTexts(*after, "title"));
+}
+
+TEST_F(BenchmarkServiceTest, LogoutOnCloseIsLoggedAndDoneByTheStopTask) {
+    startReady();
+    LogCapture log;
+    service->setLogoutOnClose(true);
+    EXPECT_THAT(log.lines(), ElementsAre("[INFO ]: setLogoutOnClose: 1"));
+    service->setHideDesktopDevices(false);
+    EXPECT_EQ(1, linesWith(log.lines(), "[INFO ]: setHideDesktopDevices: 0"));
+    service->stop();
+    EXPECT_EQ(ServiceState::Stopped, service->state());
+    EXPECT_FALSE(service->batteryPolling());
+    const Strings lines = log.lines();
+    EXPECT_EQ(1, linesWith(lines, "[INFO ]: stop"));
+    EXPECT_EQ(1, linesWith(lines, "Executing stop"));
+    std::ifstream journal(dir.file("journal"));
+    const std::string calls((std::istreambuf_iterator<char>(journal)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(calls, HasSubstr("\"logout\""));
+    // A second stop does nothing.
+    service->stop();
+    EXPECT_EQ(1, linesWith(log.lines(), "[INFO ]: stop"));
+}
+
+TEST_F(BenchmarkServiceTest, ReleaseDuringStartUpWaitsForItAndRunsNoClosure) {
+    service->start();
+    const size_t callsAtRelease = ui.calls.size();
+    const Clock::time_point begin = Clock::now();
+    service.reset();
+    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(20));
+    EXPECT_EQ(callsAtRelease, ui.calls.size());
+}
+
+// The loading screen stays up 2 s from the load command: a load of 0.5 s
+// reaches the user interface 1.5 s after it ended, one of 3 s at once. The
+// battery poll stops while a test is under way and resumes with Ready.
+TEST_F(BenchmarkServiceTest, LoadingHoldAndBatteryTimerAcrossSessions) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        int loadMs;
+        double minSeconds;
+        double maxSeconds;
+    };
+    const Case cases[] = {{500, 1.95, 2.7}, {3000, 3.0, 3.7}};
+    startReady();
+    select({"gl_alu2"});
+    bool pollingDuringLoad = true;
+    ui.onCreateContext = [&, create = ui.onCreateContext](const tfw::Graphics& graphics) {
+        pollingDuringLoad = service->batteryPolling();
+        create(graphics);
+    };
+    for (const Case& c : cases) {
+        script("gl_alu2", R"({"init_ms": )" + std::to_string(c.loadMs) + "}");
+        ui.calls.clear();
+        service->runSelectedTests();
+        ASSERT_TRUE(pumpUntilCall("showResults")) << c.loadMs;
+        EXPECT_FALSE(pollingDuringLoad);
+        const double held = std::chrono::duration<double>(loadedAt - loadCommanded).count();
+        EXPECT_GE(held, c.minSeconds) << c.loadMs;
+        EXPECT_LE(held, c.maxSeconds) << c.loadMs;
+        ASSERT_EQ(3u, ui.calls.size());
+        EXPECT_EQ("createContext gl_alu2 " + dir.file("base/images") + "/gl_alu2_loading.png", ui.calls[0]);
+        EXPECT_EQ("testLoaded", ui.calls[1]);
+        ASSERT_TRUE(pumpUntil([&] { return service->state() == ServiceState::Ready; }));
+        EXPECT_TRUE(service->batteryPolling());
+    }
+}
+
+// Closures still queued when stop() returns neither bring the service back
+// out of Stopped nor restart its timers nor drive the user interface on.
+TEST_F(BenchmarkServiceTest, ClosuresQueuedBeforeStopLeaveTheServiceStopped) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        int batteryStatus;
+        const char* test;
+    };
+    // A test to load (createContext queued), and a battery test refused on a
+    // charging battery (error and sessionFinished queued).
+    const Case cases[] = {{"load", tfw::RuntimeInfo::Discharging, "gl_alu2"},
+                          {"battery", tfw::RuntimeInfo::Charging, "gl_fernwood_battery"}};
+    for (const Case& c : cases) {
+        makeService(false);
+        runtime.batteryStatus = c.batteryStatus;
+        startReady();
+        select({c.test});
+        ui.calls.clear();
+        service->runSelectedTests();
+        // The worker finishes the session start before it takes the stop task.
+        service->stop();
+        service->processEvents();
+        EXPECT_EQ(ServiceState::Stopped, service->state()) << c.name;
+        EXPECT_FALSE(service->batteryPolling()) << c.name;
+        EXPECT_TRUE(ui.calls.empty()) << c.name << ": " << (ui.calls.empty() ? "" : ui.calls.front());
+    }
+}
+
+// A stop or skip gives up the load: a testLoaded report or hold of that load
+// still queued is ignored.
+TEST_F(BenchmarkServiceTest, ReportsOfAnAbandonedLoadAreIgnored) {
+    REQUIRE_DISPLAY();
+    startReady();
+    select({"gl_alu2"});
+    ui.onTestLoaded = nullptr;
+    for (const bool duringHold : {false, true}) {
+        script("gl_alu2", duringHold ? R"({"init_ms": 500})" : "{}");
+        ui.calls.clear();
+        service->runSelectedTests();
+        ASSERT_TRUE(pumpUntil([&] { return service->state() == ServiceState::LoadingTest; }));
+        if (duringHold) {
+            // The worker's report, which starts the hold...
+            ASSERT_TRUE(ui.waitForWakeUp(10000));
+            service->processEvents();
+        }
+        // ... then the worker's report or the timer's, left queued.
+        ASSERT_TRUE(ui.waitForWakeUp(10000)) << duringHold;
+        service->skipTest();
+        ASSERT_TRUE(pumpUntilCall("showResults")) << duringHold;
+        EXPECT_FALSE(ui.has("testLoaded")) << duringHold;
+        ASSERT_TRUE(pumpUntil([&] { return service->state() == ServiceState::Ready; }));
+    }
+}
+
+// Serves the tree from memory, its largest file held halfway.
+void serveHeld(replotest::HttpFixture& server, const std::string& root) {
+    std::uintmax_t largest = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            largest = std::max(largest, entry.file_size());
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            replotest::ServedFile file;
+            file.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            file.holdAfter = entry.file_size() == largest ? file.body.size() / 2 : std::string::npos;
+            server.serve("/" + std::filesystem::relative(entry.path(), root).string(), file);
+        }
+    }
+}
+
+TEST_F(BenchmarkServiceTest, StopDuringSynchronisationCancelsIt) {
+    const std::string tree = dir.file("tree");
+    buildSyncTree(tree, 3);
+    replotest::HttpFixture server;
+    serveHeld(server, tree);
+    writeServices(R"({"sync_hosts": [")" + server.url("/index.json") + R"("]})");
+    makeService(true);
+    service->start();
+    ASSERT_TRUE(pumpUntilCall("askSync"));
+    EXPECT_EQ(ServiceState::AskingSync, service->state());
+    service->acceptSynchronization();
+    EXPECT_EQ(ServiceState::Synchronizing, service->state());
+    ASSERT_TRUE(server.waitUntilHeld());
+
+    auto stopping = std::async(std::launch::async, [&] { service->stop(); });
+    const bool stoppedSoon = stopping.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    server.resume();
+    stopping.wait();
+    EXPECT_TRUE(stoppedSoon) << "stop waited for the download";
+    service->processEvents();
+    EXPECT_EQ(ServiceState::Stopped, service->state());
+    EXPECT_FALSE(ui.has("serviceReady"));
+    EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
+}
+
+}  // namespace
