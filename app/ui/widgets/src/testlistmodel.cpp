@@ -20,7 +20,11 @@ bool TestListModel::setData(const QModelIndex& index, const QVariant& value, int
     const std::string testId = data(index, Qt::DisplayRole).toString().toStdString();
     const bool checked = value.toInt() == Qt::Checked;
     if (checked && data(index, RunaloneRole).toBool()) {
-        emit runAloneSelected(testId);
+        // Queued: the check usually comes from a row's mouse handler, and the
+        // question it leads to is a modal box whose event loop may reset the
+        // list and delete that row while its handler still runs.
+        QMetaObject::invokeMethod(
+            this, [this, testId]() { emit runAloneSelected(testId); }, Qt::QueuedConnection);
         return false;
     }
     service->setTestSelection(testId.c_str(), checked);

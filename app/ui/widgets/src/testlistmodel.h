@@ -8,7 +8,8 @@ class BenchmarkService;
 
 // The tests: a check box click becomes a selection request to the service,
 // except that checking a test that must run alone is only reported, so that
-// the page can ask the user first and then call selectTest.
+// the page can ask the user first and then call selectTest. That report
+// arrives from the event loop, after setData has returned.
 class TestListModel : public CursorListModel {
     Q_OBJECT
 public:

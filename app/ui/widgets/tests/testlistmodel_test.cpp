@@ -42,7 +42,9 @@ private slots:
 
     void runAloneTestIsReportedInsteadOfChecked() {
         QVERIFY(!model.setData(model.index(1), Qt::Checked, Qt::CheckStateRole));
-        QCOMPARE(runAlone, std::vector<std::string>{"gl_fernwood_battery"});
+        // Reported once control is back in the event loop, not from inside setData.
+        QVERIFY(runAlone.empty());
+        QTRY_COMPARE(runAlone, std::vector<std::string>{"gl_fernwood_battery"});
         QVERIFY(service.calls.empty());
 
         // Unchecking needs no confirmation; the confirmed check goes through selectTest.
@@ -50,6 +52,7 @@ private slots:
         model.selectTest("gl_fernwood_battery");
         QCOMPARE(service.calls, (std::vector<std::string>{"setTestSelection gl_fernwood_battery 0",
                                                           "setTestSelection gl_fernwood_battery 1"}));
+        QCoreApplication::processEvents();
         QCOMPARE(runAlone.size(), size_t(1));
     }
 };

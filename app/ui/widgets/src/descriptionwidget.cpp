@@ -1,0 +1,40 @@
+#include "descriptionwidget.h"
+
+#include "picturestyle.h"
+#include "ui_descriptionwidget.h"
+#include "uidictionary.h"
+
+DescriptionWidget::DescriptionWidget(QWidget* parent) : QWidget(parent), form(new Ui::DescriptionWidget) {
+    form->setupUi(this);
+    connect(form->descriptionCloseButton, &QPushButton::clicked, this, &DescriptionWidget::closeClicked);
+    localize();
+}
+
+DescriptionWidget::~DescriptionWidget() {
+    delete form;
+}
+
+void DescriptionWidget::localize() {
+    form->descriptionCloseButton->setText(QtUI::translateWithArgs(QStringLiteral("Close")));
+}
+
+void DescriptionWidget::setTitle(const QString& key) {
+    titleKey = key;
+    form->descriptionTitleLabel->setText(QtUI::translateWithArgs(key));
+}
+
+void DescriptionWidget::setDescription(const QString& key, const QStringList& args) {
+    descriptionKey = key;
+    descriptionArgs = args;
+    form->descriptionLabel->setText(QtUI::translateWithArgs(key, args));
+}
+
+void DescriptionWidget::setPicture(const QString& path) {
+    form->testPictureLabel->setStyleSheet(
+        QStringLiteral("QLabel#testPictureLabel { border-image: %1 0 0 0 0 stretch stretch; }")
+            .arg(styleUrl(path)));
+}
+
+void DescriptionWidget::setPixmap(const QPixmap& pixmap) {
+    form->testPictureLabel->setPixmap(pixmap);
+}

@@ -1,0 +1,98 @@
+// The description panel and the picture paths that reach style sheets.
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "descriptionwidget.h"
+#include "picturestyle.h"
+#include "uidictionary.h"
+#include "widgetfixture.h"
+
+class DescriptionWidgetTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useProgramResources(); }
+    void cleanup() { QtUI::Dictionary::instance()->setLanguage("en_US"); }
+
+    void fullPictureOnlyAtTheEnd_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("full");
+        QTest::addRow("test picture") << ":/images/gl_alu.png"
+                                      << ":/images/gl_alu_full.png";
+        QTest::addRow(".png inside") << "/data/a.png.d/gl_alu.png"
+                                     << "/data/a.png.d/gl_alu_full.png";
+        QTest::addRow("no extension") << "/data/gl_alu"
+                                      << "/data/gl_alu";
+        QTest::addRow("other case") << "/data/gl_alu.PNG"
+                                    << "/data/gl_alu.PNG";
+        QTest::addRow("empty") << ""
+                               << "";
+    }
+
+    void fullPictureOnlyAtTheEnd() {
+        QFETCH(QString, path);
+        QFETCH(QString, full);
+        QCOMPARE(fullPicturePath(path), full);
+    }
+
+    void styleUrlQuotesAndEscapes() {
+        QCOMPARE(styleUrl(":/logo.png"), QString("url(\":/logo.png\")"));
+        QCOMPARE(styleUrl("/a \"b\"\\c.png"), QString("url(\"/a \\\"b\\\"\\\\c.png\")"));
+    }
+
+    // A folder name with a blank, a bracket, a semicolon and a quote still
+    // gives the picture.
+    void pictureFromAnAwkwardPathIsShown() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path() + "/my tests); \"x\"";
+        QVERIFY(QDir().mkpath(folder));
+        QImage red(36, 21, QImage::Format_RGB32);
+        red.fill(QColor("#ff0000"));
+        const QString path = folder + "/gl_alu_full.png";
+        QVERIFY(red.save(path));
+
+        DescriptionWidget panel;
+        panel.resize(480, 494);
+        panel.setPicture(path);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* picture = panel.findChild<QLabel*>("testPictureLabel");
+        picture->setFixedHeight(200);
+        QTRY_COMPARE(picture->height(), 200);
+        const QPoint centre = picture->mapTo(&panel, picture->rect().center());
+        QCOMPARE(pixelColour(&panel, centre.x(), centre.y()), QString("#ff0000"));
+    }
+
+    void textsAndClose() {
+        DescriptionWidget panel;
+        QSignalSpy closed(&panel, &DescriptionWidget::closeClicked);
+        auto* close = panel.findChild<QPushButton*>("descriptionCloseButton");
+        auto* title = panel.findChild<QLabel*>("descriptionTitleLabel");
+        auto* description = panel.findChild<QLabel*>("descriptionLabel");
+        panel.setTitle("gl_alu");
+        panel.setDescription("TestLoading", {"ALU", "surplus"});
+        QCOMPARE(title->text(), QString("ALU"));
+        QCOMPARE(description->text(), QString("Offscreen version of ALU"));
+        QCOMPARE(close->text(), QString("Close"));
+        close->click();
+        QCOMPARE(closed.count(), 1);
+
+        // Only the button follows a language change; the texts wait for the
+        // next setTitle / setDescription.
+        QtUI::Dictionary::instance()->setLanguage("de_DE");
+        panel.localize();
+        QCOMPARE(close->text(), QtUI::translateWithArgs("Close"));
+        QVERIFY(close->text() != "Close");
+        QCOMPARE(title->text(), QString("ALU"));
+        QCOMPARE(description->text(), QString("Offscreen version of ALU"));
+        panel.setDescription("TestLoading", {"ALU"});
+        QCOMPARE(description->text(), QString("Offscreen-Version von ALU"));
+    }
+};
+
+QTEST_MAIN(DescriptionWidgetTest)
+#include "descriptionwidget_test.moc"
