@@ -19,8 +19,8 @@ public:
 
 // Real list cursors of one row type, filled the way the service fills them:
 // registered in a container whose query answers `rows`. `open` hands out a
-// cursor as the user interface holds it; `refresh` publishes new rows to
-// every open cursor.
+// cursor as the user interface holds it, `create` one as a service getter
+// returns it; `refresh` publishes new rows to every open cursor.
 template <typename T>
 class CursorSource {
 public:
@@ -28,12 +28,15 @@ public:
         container.updateCursors();
     }
 
-    std::shared_ptr<Cursor> open() {
+    std::shared_ptr<Cursor> open() { return adoptCursor(create()); }
+
+    // A cursor as a service getter returns it: alive until its `close`.
+    Cursor* create() {
         auto cursor = std::make_shared<ListCursor<T>>();
         cursor->self = cursor;
         cursor->query = [this]() { return rows; };
         container.registerCursor(cursor);
-        return adoptCursor(cursor.get());
+        return cursor.get();
     }
 
     void refresh(std::vector<T> newRows) {

@@ -1,0 +1,118 @@
+#include "infopage.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+
+#include "benchmarkservice.h"
+#include "infodetailwidget.h"
+#include "infowidget.h"
+#include "scrollwidget.h"
+#include "ui_infopage.h"
+#include "uidictionary.h"
+
+namespace QtUI {
+
+InfoPage::InfoPage(QWidget* parent) : QWidget(parent), ui(new Ui::InfoPage) {
+    ui->setupUi(this);
+    ui->detailPanel->hide();
+    connect(ui->detailCloseButton, &QPushButton::clicked, this, &InfoPage::onDetailCloseButtonClicked);
+    localize();
+}
+
+InfoPage::~InfoPage() = default;
+
+void InfoPage::setService(BenchmarkService* newService) {
+    service = newService;
+}
+
+void InfoPage::setSystemInfoModel(QAbstractItemModel* model) {
+    systemInfoModel = model;
+    connect(model, &QAbstractItemModel::modelReset, this, &InfoPage::updateSystemInfo);
+    connect(model, &QAbstractItemModel::dataChanged, this, &InfoPage::updateSystemInfo);
+    connect(&attributesModel, &QAbstractItemModel::modelReset, this, &InfoPage::updateAttributes);
+    connect(&attributesModel, &QAbstractItemModel::dataChanged, this, &InfoPage::updateAttributes);
+    updateSystemInfo();
+}
+
+void InfoPage::localize() {
+    ui->sectionTitleLabel->setText(translateWithArgs("TabInfo"));
+    ui->detailCloseButton->setText(translateWithArgs("Close"));
+    const QString name = QCoreApplication::applicationName().toLower();
+    if (name.contains("vistrel")) {
+        ui->detailTitleLabel->setText(translateWithArgs("TabGlInfo"));
+    } else if (name.contains("arkalon")) {
+        ui->detailTitleLabel->setText(translateWithArgs("TabClInfo"));
+    }
+    for (int i = 0; i < ui->systemInfoScrollWidget->count(); ++i) {
+        if (auto* row = qobject_cast<InfoWidget*>(ui->systemInfoScrollWidget->widgetAt(i))) {
+            row->localize();
+        }
+    }
+}
+
+void InfoPage::updateSystemInfo() {
+    const bool blocked = ui->systemInfoScrollWidget->blockSignals(true);
+    ui->systemInfoScrollWidget->clear();
+    lastOpenedRow = nullptr;
+    for (int i = 0; systemInfoModel != nullptr && i < systemInfoModel->rowCount(); ++i) {
+        const QModelIndex index = systemInfoModel->index(i, 0);
+        const QString title = index.data(Qt::DisplayRole).toString();
+        const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
+        const QString major = index.data(CursorListModel::MajorRole).toString();
+        const QString minor = index.data(CursorListModel::MinorRole).toString();
+
+        auto* row = new InfoWidget(title, icon, major, minor, this);
+        row->setIndex(index);
+        connect(row, &InfoWidget::clicked, this, &InfoPage::onInfoClicked);
+
+        const bool enabled = systemInfoModel->flags(index).testFlag(Qt::ItemIsEnabled);
+        row->setOpenArrowVisible(enabled);
+        if (!enabled && service != nullptr &&
+            !index.data(CursorListModel::AttributesJsonRole).toString().isEmpty()) {
+            const long long id = index.data(CursorListModel::IdRole).toLongLong();
+            row->setCursor(adoptCursor(service->getSystemInfoAttributesPointer(id)));
+        }
+        ui->systemInfoScrollWidget->addWidget(row);
+    }
+    ui->systemInfoScrollWidget->blockSignals(blocked);
+}
+
+void InfoPage::toggleDetailPanel() {
+    ui->detailPanel->setVisible(ui->detailPanel->isHidden());
+}
+
+void InfoPage::onInfoClicked() {
+    auto* row = qobject_cast<InfoWidget*>(sender());
+    if (row == nullptr) {
+        return;
+    }
+    if (row == lastOpenedRow) {
+        toggleDetailPanel();
+        return;
+    }
+    const QModelIndex index = row->index();
+    if (service != nullptr) {
+        const long long id = index.data(CursorListModel::IdRole).toLongLong();
+        attributesModel.setCursor(adoptCursor(service->getSystemInfoAttributesPointer(id)));
+    }
+    ui->detailTitleLabel->setText(index.data(Qt::DisplayRole).toString());
+    lastOpenedRow = row;
+    ui->detailPanel->show();
+}
+
+void InfoPage::updateAttributes() {
+    ui->systemInfoDetailsScrollWidget->clear();
+    for (int i = 0; i < attributesModel.rowCount(); ++i) {
+        const QModelIndex index = attributesModel.index(i);
+        const QString value = index.data(CursorListModel::ValueRole).toString();
+        const QString title = index.data(Qt::DisplayRole).toString();
+        ui->systemInfoDetailsScrollWidget->addWidget(
+            InfoDetailWidget::create(title, value, ui->systemInfoDetailsScrollWidget));
+    }
+}
+
+void InfoPage::onDetailCloseButtonClicked() {
+    toggleDetailPanel();
+}
+
+}  // namespace QtUI

@@ -1,0 +1,234 @@
+// The information page: category rows from the system-information model,
+// gadgets for the compact items, and the detail panel of the opened row,
+// which must keep working across rebuilds of the list.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "cursorsource.h"
+#include "infodetailwidget.h"
+#include "infopage.h"
+#include "infowidget.h"
+#include "recordingservice.h"
+#include "scrollwidget.h"
+#include "systeminfoitem.h"
+#include "uidictionary.h"
+#include "uiresources.h"
+
+namespace {
+
+SystemInfoAttribute attribute(const std::string& name, CellValue value) {
+    return {name, std::move(value)};
+}
+
+SystemInfoItem item(int64_t id, const std::string& title, const std::string& major,
+                    std::vector<SystemInfoAttribute> attributes) {
+    SystemInfoItem row;
+    row.id = id;
+    row.title = title;
+    row.major = major;
+    row.iconBase = ":";
+    row.attributes = std::move(attributes);
+    return row;
+}
+
+// The items of a small machine: a compact feature item (gadgets), two items
+// that open, a compact camera item and an item without attributes.
+std::vector<SystemInfoItem> machine() {
+    return {item(10, "features", "", {attribute("GL_ARB_compute_shader", CellValue::fromInteger(1))}),
+            item(11, "cpu", "Ryzen <b>7</b>",
+                 {attribute("Cores", CellValue::fromInteger(8)),
+                  attribute("Name", CellValue::fromString("<i>AMD</i> Ryzen"))}),
+            item(12, "backCamera", "", {attribute("hasFlash", CellValue::fromInteger(0))}),
+            item(13, "gpu", "llvmpipe", {attribute("Vendor", CellValue::fromString("Mesa"))}),
+            item(14, "os", "Debian", {})};
+}
+
+// Hands out real attribute cursors of the machine's items, as the service's
+// getter does, and notes every request.
+class AttributeService : public RecordingService {
+public:
+    AttributeService() {
+        for (const SystemInfoItem& row : machine()) {
+            sources[row.id] = std::make_unique<CursorSource<SystemInfoAttribute>>(row.attributes);
+        }
+    }
+    Cursor* getSystemInfoAttributesPointer(long long itemIndex) override {
+        RecordingService::getSystemInfoAttributesPointer(itemIndex);
+        const auto found = sources.find(itemIndex);
+        return found == sources.end() ? nullptr : found->second->create();
+    }
+    std::map<long long, std::unique_ptr<CursorSource<SystemInfoAttribute>>> sources;
+};
+
+struct Page {
+    Page() {
+        page.resize(918, 523);
+        page.setService(&service);
+        model.setCursor(items.open());
+        page.setSystemInfoModel(&model);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        service.calls.clear();
+    }
+
+    ScrollWidget* list() { return page.findChild<ScrollWidget*>("systemInfoScrollWidget"); }
+    InfoWidget* row(int i) { return qobject_cast<InfoWidget*>(list()->widgetAt(i)); }
+    QWidget* detailPanel() { return page.findChild<QWidget*>("detailPanel"); }
+    QString detailTitle() { return page.findChild<QLabel*>("detailTitleLabel")->text(); }
+
+    // "key=value" for each line of the detail panel.
+    QStringList detailLines() {
+        auto* details = page.findChild<ScrollWidget*>("systemInfoDetailsScrollWidget");
+        QStringList lines;
+        for (int i = 0; i < details->count(); ++i) {
+            auto* line = qobject_cast<InfoDetailWidget*>(details->widgetAt(i));
+            lines << line->key() + "=" + line->value();
+        }
+        return lines;
+    }
+
+    // A real click on the row's right part, where it opens.
+    void open(int i) {
+        // Rows of a rebuild are laid out by posted events.
+        QCoreApplication::processEvents();
+        InfoWidget* target = row(i);
+        QVERIFY(target->isVisible());
+        auto* infoPanel = target->findChild<QWidget*>("infoPanel");
+        const QPoint at = infoPanel->mapTo(target, infoPanel->rect().center());
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    CursorSource<SystemInfoItem> items{machine()};
+    CursorListModel model;
+    AttributeService service;
+    QtUI::InfoPage page;
+};
+
+int gadgetCount(InfoWidget* row) {
+    return row->findChild<QWidget*>("gadgetWidget")->findChildren<QLabel*>().size() / 2;
+}
+
+}  // namespace
+
+class InfoPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        registerUiResources();
+        QCoreApplication::setApplicationName("Vistrel GL");
+        QtUI::Dictionary::instance()->loadDirectory(":/localization");
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+    }
+
+    void titlesFollowTheApplication() {
+        QtUI::InfoPage page;
+        QCOMPARE(page.findChild<QLabel*>("sectionTitleLabel")->text(), QString("Info"));
+        QCOMPARE(page.findChild<QLabel*>("detailTitleLabel")->text(), QString("OpenGL Information"));
+        QCOMPARE(page.findChild<QPushButton*>("detailCloseButton")->text(), QString("Close"));
+        QVERIFY(page.findChild<QWidget*>("detailPanel")->isHidden());
+    }
+
+    void rowsComeFromTheModel() {
+        AttributeService service;
+        CursorSource<SystemInfoItem> items(machine());
+        CursorListModel model;
+        model.setCursor(items.open());
+        QtUI::InfoPage page;
+        page.setService(&service);
+        page.setSystemInfoModel(&model);
+
+        // Only the compact items with attributes ask for their gadgets.
+        QCOMPARE(service.calls, std::vector<std::string>({"getSystemInfoAttributesPointer 10",
+                                                          "getSystemInfoAttributesPointer 12"}));
+        auto* list = page.findChild<ScrollWidget*>("systemInfoScrollWidget");
+        QCOMPARE(list->count(), 5);
+        const bool arrows[] = {false, true, false, true, false};
+        const int gadgets[] = {1, 0, 1, 0, 0};
+        for (int i = 0; i < 5; ++i) {
+            auto* row = qobject_cast<InfoWidget*>(list->widgetAt(i));
+            QCOMPARE(row->isOpenArrowVisible(), arrows[i]);
+            QCOMPARE(gadgetCount(row), gadgets[i]);
+            QCOMPARE(row->index().row(), i);
+        }
+        auto* cpu = qobject_cast<InfoWidget*>(list->widgetAt(1));
+        QCOMPARE(cpu->findChild<QLabel*>("majorLabel")->text(), QString("Ryzen <b>7</b>"));
+        QCOMPARE(cpu->findChild<QLabel*>("majorLabel")->textFormat(), Qt::PlainText);
+    }
+
+    void detailPanelOpensTogglesAndReplaces() {
+        Page f;
+        QVERIFY(f.detailPanel()->isHidden());
+
+        // Rows that cannot be opened do nothing.
+        f.open(0);
+        QVERIFY(f.detailPanel()->isHidden());
+        QVERIFY(f.service.calls.empty());
+
+        f.open(1);
+        QVERIFY(f.detailPanel()->isVisible());
+        QCOMPARE(f.detailTitle(), QString("cpu"));
+        QCOMPARE(f.detailLines(), QStringList({"Cores=8", "Name=<i>AMD</i> Ryzen"}));
+        QCOMPARE(f.service.calls, std::vector<std::string>({"getSystemInfoAttributesPointer 11"}));
+
+        // The same row again toggles without asking the service.
+        f.open(1);
+        QVERIFY(f.detailPanel()->isHidden());
+        f.open(1);
+        QVERIFY(f.detailPanel()->isVisible());
+        QCOMPARE(f.detailLines(), QStringList({"Cores=8", "Name=<i>AMD</i> Ryzen"}));
+        QCOMPARE(f.service.calls.size(), size_t(1));
+
+        f.open(3);
+        QVERIFY(f.detailPanel()->isVisible());
+        QCOMPARE(f.detailTitle(), QString("gpu"));
+        QCOMPARE(f.detailLines(), QStringList({"Vendor=Mesa"}));
+
+        QTest::mouseClick(f.page.findChild<QPushButton*>("detailCloseButton"), Qt::LeftButton);
+        QVERIFY(f.detailPanel()->isHidden());
+        f.open(1);
+        QVERIFY(f.detailPanel()->isVisible());
+        QCOMPARE(f.detailLines(), QStringList({"Cores=8", "Name=<i>AMD</i> Ryzen"}));
+    }
+
+    void rebuildLeavesNoStaleRow() {
+        Page f;
+        f.open(1);
+        QVERIFY(f.detailPanel()->isVisible());
+
+        // Any number of rebuilds; a new row may be created where the opened
+        // one was, and opening it must load, not toggle.
+        for (int round = 0; round < 5; ++round) {
+            std::vector<SystemInfoItem> rows = machine();
+            rows.resize(rows.size() - round % 2);
+            f.items.refresh(rows);
+            QCOMPARE(f.list()->count(), int(rows.size()));
+            // The rebuild leaves the panel as it was.
+            QVERIFY(f.detailPanel()->isVisible());
+            QCOMPARE(f.detailLines(), QStringList({"Cores=8", "Name=<i>AMD</i> Ryzen"}));
+
+            f.service.calls.clear();
+            f.open(1);
+            QVERIFY(f.detailPanel()->isVisible());
+            QCOMPARE(f.service.calls, std::vector<std::string>({"getSystemInfoAttributesPointer 11"}));
+        }
+    }
+
+    void itemsWithoutServiceCursorShowNoGadgets() {
+        // The service may answer null (no such item any more).
+        Page f;
+        f.service.sources.clear();
+        f.items.refresh({item(10, "features", "", {attribute("f", CellValue::fromInteger(1))})});
+        QCOMPARE(f.list()->count(), 1);
+        QCOMPARE(gadgetCount(f.row(0)), 0);
+    }
+};
+
+QTEST_MAIN(InfoPageTest)
+#include "infopage_test.moc"
