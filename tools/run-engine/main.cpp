@@ -16,6 +16,7 @@
 #include <string>
 
 #include "datagateway.h"
+#include "desktopcontextrequest.h"
 #include "eglgraphicscontext.h"
 #include "log.h"
 #include "logsinks.h"
@@ -121,19 +122,6 @@ void completeEnvironment(tfw::Descriptor& descriptor, const Options& options) {
     }
 }
 
-// The context the benchmark page would make for the test: the last desktop
-// OpenGL entry of the requirement; above 3, and at exactly 3.3, a core
-// context of that version; otherwise a 2.1 compatibility one.
-void requestContext(EGLGraphicsContext& context, const tfw::Graphics& graphics) {
-    const tfw::Graphics::GlContext gl = graphics.glContext();
-    context.setVersion(gl.major, gl.minor);
-    context.setDesktopGL(gl.core ? GraphicsContext::FLAG_CORE_PROFILE
-                                 : GraphicsContext::FLAG_COMPATIBILITY_PROFILE);
-    const tfw::Config& c = graphics.config;
-    context.setConfig(GraphicsConfig{c.red_size, c.green_size, c.blue_size, c.alpha_size, c.depth_size,
-                                     c.stencil_size, c.samples, c.exact});
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +150,7 @@ int main(int argc, char** argv) {
     completeEnvironment(descriptor, options);
 
     EGLGraphicsContext context;
-    requestContext(context, descriptor.env.graphics);
+    requestDesktopContext(context, descriptor.env.graphics);
     if (!context.initWithPbuffer(options.width, options.height)) {
         std::cerr << "run-engine: cannot create the OpenGL context\n";
         return 1;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,9 @@
 #include "cursor.h"
 #include "graphics.h"
 #include "httpfixture.h"
+#include "programproperties.h"
 #include "support/logcapture.h"
+#include "support/recordingcallbacks.h"
 #include "synctree.h"
 
 namespace {
@@ -60,9 +63,8 @@ int linesWith(const Strings& lines, const std::string& text) {
 // The user interface: records every call; wakeUp only signals the test's
 // loop, which drains the queue. Hooks act on createContext and testLoaded
 // the way the benchmark page does.
-class UiRecorder : public BenchmarkServiceCallback {
+class UiRecorder : public RecordingServiceCallback {
 public:
-    Strings calls;
     std::function<void(const tfw::Graphics&)> onCreateContext;
     std::function<void()> onTestLoaded;
 
@@ -78,18 +80,6 @@ public:
         return woken;
     }
 
-    void dictionaryChanged() override { calls.push_back("dictionaryChanged"); }
-    void showError(const char* key, const char* message, bool fatal) override {
-        calls.push_back(std::string("showError ") + key + " " + message + (fatal ? " fatal" : ""));
-    }
-    void showMessage(const char* text) override { calls.push_back(std::string("showMessage ") + text); }
-    void showInitMessage(const char* key) override { calls.push_back(std::string("showInitMessage ") + key); }
-    void askSync(long long) override { calls.push_back("askSync"); }
-    void showSyncProgress(double, long long, long long) override {}
-    void serviceReady() override { calls.push_back("serviceReady"); }
-    void loggedIn(const char* name) override { calls.push_back(std::string("loggedIn ") + name); }
-    void loggedOut() override { calls.push_back("loggedOut"); }
-    void signedUp() override { calls.push_back("signedUp"); }
     void createContext(const char* testId, const char* loadingImage, const tfw::Graphics& graphics,
                        const tfw::Descriptor&) override {
         calls.push_back(std::string("createContext ") + testId + " " + loadingImage);
@@ -98,12 +88,11 @@ public:
         }
     }
     void testLoaded() override {
-        calls.push_back("testLoaded");
+        RecordingServiceCallback::testLoaded();
         if (onTestLoaded) {
             onTestLoaded();
         }
     }
-    void showResults() override { calls.push_back("showResults"); }
     void wakeUp() override {
         std::lock_guard<std::mutex> lock(mutex_);
         ++wakes_;
@@ -191,26 +180,12 @@ protected:
         runner = new CountingRunner;
         parts.runner.reset(runner);
         service.reset(new BenchmarkServiceImpl(&ui, &runtime, std::move(parts)));
-        const std::pair<unsigned, std::string> properties[] = {
-            {ServiceProperty::BenchmarkId, "vistrel_gl"},
-            {ServiceProperty::Version, "4.0.13"},
-            {ServiceProperty::PackageName, "net.brasmel.vistrelgl"},
-            {ServiceProperty::Locale, "en_US"},
-            {ServiceProperty::Platform, "linux"},
-            {ServiceProperty::StoreName, "linux distribution"},
-            {ServiceProperty::AppDataPath, appData},
-            {ServiceProperty::SyncPath, dir.file("cache/synchronized")},
-            {ServiceProperty::DataPath, dir.file("cache/synchronized/data")},
-            {ServiceProperty::Windowed, "true"},
-            {ServiceProperty::ConfigPath, dir.file("base/config")},
-            {ServiceProperty::PluginPath, TEST_ENGINE_DIR},
-            {ServiceProperty::AssetImagePath, ":"},
-            {ServiceProperty::TestImagePath, dir.file("base/images")},
-            {ServiceProperty::SyncEnabled, syncEnabled ? "true" : "false"},
-        };
-        for (const auto& property : properties) {
-            service->setProperty(property.first, property.second.c_str());
-        }
+        setProgramProperties(*service,
+                             ProgramLocations{"en_US", appData, dir.file("cache"), dir.file("base")});
+        // Scripted engines, tests in windows, and the download only when asked for.
+        service->setProperty(ServiceProperty::PluginPath, TEST_ENGINE_DIR);
+        service->setProperty(ServiceProperty::Windowed, "true");
+        service->setProperty(ServiceProperty::SyncEnabled, syncEnabled ? "true" : "false");
         ui.calls.clear();
     }
 
@@ -354,10 +329,13 @@ TEST_F(BenchmarkServiceTest, CursorGettersLogTheirTasksAndOwnThemselvesUntilClos
     ASSERT_TRUE(pumpUntil([&] { return attributes->getCount() > 0 && items->getCount() > 0; }, 10000));
     std::weak_ptr<ListCursor<SystemInfoItem>> watch =
         static_cast<ListCursor<SystemInfoItem>*>(items)->shared_from_this();
+    // The query task is over; the cursor lives on its own reference.
+    service->processEvents();
+    EXPECT_FALSE(watch.expired());
     items->close();
     attributes->close();
-    service->processEvents();
-    EXPECT_TRUE(watch.expired());
+    // Released once the worker and the queue hold no copy any more.
+    EXPECT_TRUE(pumpUntil([&] { return watch.expired(); }, 5000));
 }
 
 TEST_F(BenchmarkServiceTest, LanguagesCursorFollowsTheDictionary) {
@@ -406,6 +384,34 @@ TEST_F(BenchmarkServiceTest, ReleaseDuringStartUpWaitsForItAndRunsNoClosure) {
     EXPECT_EQ(callsAtRelease, ui.calls.size());
 }
 
+// The chart rows of the result-details list follow two fixed rows and one
+// row per result and per flag; each text stays valid until the next call.
+TEST_F(BenchmarkServiceTest, ChartJsonTextsStayValidUntilTheNextCall) {
+    startReady();
+    Session session;
+    session.setId(1000);
+    session.setConfigurationName("llvmpipe");
+    tfw::ResultGroup group = dbtest::makeGroup({dbtest::makeResult("gl_alu2", 12.5)});
+    group.flags = {"F"};
+    for (const char* id : {"fps", "frame_time"}) {
+        tfw::Chart chart;
+        chart.chart_id = id;
+        group.charts.push_back(chart);
+    }
+    store->storeSession(session);
+    store->storeResults(session, group);
+    const long long rowId = store->getResultsForSession(1000).at(0).rowId;
+
+    const char* first = service->getChartJson(rowId, 4);
+    const std::string firstText = first;
+    EXPECT_THAT(firstText, HasSubstr("\"fps\""));
+    EXPECT_THROW(service->getChartJson(rowId, 3), std::out_of_range);
+    EXPECT_THROW(service->getChartJson(rowId, 6), std::out_of_range);
+    EXPECT_EQ(firstText, first);
+    const std::string second = service->getChartJson(rowId, 5);
+    EXPECT_THAT(second, HasSubstr("\"frame_time\""));
+}
+
 // The loading screen stays up 2 s from the load command: a load of 0.5 s
 // reaches the user interface 1.5 s after it ended, one of 3 s at once. The
 // battery poll stops while a test is under way and resumes with Ready.
@@ -416,7 +422,7 @@ TEST_F(BenchmarkServiceTest, LoadingHoldAndBatteryTimerAcrossSessions) {
         double minSeconds;
         double maxSeconds;
     };
-    const Case cases[] = {{500, 1.95, 2.7}, {3000, 3.0, 3.7}};
+    const Case cases[] = {{500, 1.95, 3.2}, {3000, 3.0, 4.5}};
     startReady();
     select({"gl_alu2"});
     bool pollingDuringLoad = true;

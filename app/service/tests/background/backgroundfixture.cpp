@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "desktopcontextrequest.h"
 #include "error.h"
 #include "json/jsonvalue.h"
 #include "testconfigurations.h"
@@ -273,22 +274,8 @@ Strings columnTexts(Cursor& cursor, const char* column) {
 }
 
 std::unique_ptr<EGLGraphicsContext> makeContext(const tfw::Graphics& graphics, int width, int height) {
-    int major = -1;
-    int minor = -1;
-    for (const tfw::ApiDefinition& version : graphics.versions) {
-        if (version.type == tfw::ApiDefinition::GL) {
-            major = version.major;
-            minor = version.minor;
-        }
-    }
     std::unique_ptr<EGLGraphicsContext> context(new EGLGraphicsContext);
-    if (major > 3 || (major == 3 && minor == 3)) {
-        context->setVersion(major, minor);
-        context->setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
-    } else {
-        context->setVersion(2, 1);
-        context->setDesktopGL(GraphicsContext::FLAG_COMPATIBILITY_PROFILE);
-    }
+    requestDesktopContext(*context, graphics);
     if (!context->initWithPbuffer(width, height)) {
         return nullptr;
     }
