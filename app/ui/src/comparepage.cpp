@@ -100,6 +100,8 @@ void ComparePage::localize() {
     ui->sectionTitleLabel->setText(translateWithArgs("TabCompare"));
     ui->yourDeviceLabel->setText(translateWithArgs(ui->yourDeviceLabel->text()));
     ui->searchLineEdit->setPlaceholderText(translateWithArgs("Search"));
+    ui->duelSectionCloseButton->setText(translateWithArgs("Close"));
+    ui->duelSectionHiddenButton->setText(ui->duelSectionCloseButton->text());
     ownDeviceRow->localize();
 }
 
@@ -212,6 +214,7 @@ void ComparePage::onDeviceClicked() {
     const std::string api = row->index().data(CursorListModel::ApiRole).toString().toStdString();
     duelModel->setCursor(
         adoptCursor(service->getDuelResultsPointer(api.c_str(), kOwnDevice, api.c_str(), title.c_str())));
+    ui->otherDeviceLabel->setText(QString::fromStdString(title));
     showDuelPanel();
 }
 

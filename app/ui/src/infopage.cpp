@@ -29,14 +29,19 @@ void InfoPage::setSystemInfoModel(QAbstractItemModel* model) {
     systemInfoModel = model;
     connect(model, &QAbstractItemModel::modelReset, this, &InfoPage::updateSystemInfo);
     connect(model, &QAbstractItemModel::dataChanged, this, &InfoPage::updateSystemInfo);
-    connect(&attributesModel, &QAbstractItemModel::modelReset, this, &InfoPage::updateAttributes);
-    connect(&attributesModel, &QAbstractItemModel::dataChanged, this, &InfoPage::updateAttributes);
+    // The attributes model stays the same whatever model comes in.
+    connect(&attributesModel, &QAbstractItemModel::modelReset, this, &InfoPage::updateAttributes,
+            Qt::UniqueConnection);
+    connect(&attributesModel, &QAbstractItemModel::dataChanged, this, &InfoPage::updateAttributes,
+            Qt::UniqueConnection);
     updateSystemInfo();
 }
 
 void InfoPage::localize() {
     ui->sectionTitleLabel->setText(translateWithArgs("TabInfo"));
+    // The invisible twin keeps the title centred, so it takes the same width.
     ui->detailCloseButton->setText(translateWithArgs("Close"));
+    ui->detailHiddenButton->setText(ui->detailCloseButton->text());
     const QString name = QCoreApplication::applicationName().toLower();
     if (name.contains("vistrel")) {
         ui->detailTitleLabel->setText(translateWithArgs("TabGlInfo"));
@@ -95,7 +100,8 @@ void InfoPage::onInfoClicked() {
         const long long id = index.data(CursorListModel::IdRole).toLongLong();
         attributesModel.setCursor(adoptCursor(service->getSystemInfoAttributesPointer(id)));
     }
-    ui->detailTitleLabel->setText(index.data(Qt::DisplayRole).toString());
+    // The row's title is a key like "gl"; a title that is none shows as it is.
+    ui->detailTitleLabel->setText(translateWithArgs(index.data(Qt::DisplayRole).toString()));
     lastOpenedRow = row;
     ui->detailPanel->show();
 }

@@ -232,6 +232,9 @@ private slots:
         f.settle();
         QVERIFY(f.duelShown());
         QCOMPARE(f.duelList()->count(), 1);
+        auto* other = f.page.findChild<QLabel*>("otherDeviceLabel");
+        QCOMPARE(other->text(), QString("<b>Board</b> 9"));
+        QCOMPARE(other->textFormat(), Qt::PlainText);
         // The compare list stays beside the duel.
         QVERIFY(f.compareList()->isVisible());
 

@@ -173,7 +173,7 @@ private slots:
 
         f.open(1);
         QVERIFY(f.detailPanel()->isVisible());
-        QCOMPARE(f.detailTitle(), QString("cpu"));
+        QCOMPARE(f.detailTitle(), QString("CPU"));
         QCOMPARE(f.detailLines(), QStringList({"Cores=8", "Name=<i>AMD</i> Ryzen"}));
         QCOMPARE(f.service.calls, std::vector<std::string>({"getSystemInfoAttributesPointer 11"}));
 
@@ -187,7 +187,7 @@ private slots:
 
         f.open(3);
         QVERIFY(f.detailPanel()->isVisible());
-        QCOMPARE(f.detailTitle(), QString("gpu"));
+        QCOMPARE(f.detailTitle(), QString("GPU"));
         QCOMPARE(f.detailLines(), QStringList({"Vendor=Mesa"}));
 
         QTest::mouseClick(f.page.findChild<QPushButton*>("detailCloseButton"), Qt::LeftButton);

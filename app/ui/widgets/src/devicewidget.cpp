@@ -63,8 +63,10 @@ void DeviceWidget::setChecked(bool checked) {
         form->radioButton->setChecked(checked);
     }
     const QString colour = property(checked ? "selectColor" : "unselectColor").toString();
+    // Only while enabled: a configuration that cannot be chosen keeps the
+    // grey of a disabled row behind its comment.
     form->checkWidget->setStyleSheet(
-        QStringLiteral("QWidget#checkWidget { background-color: %1 }").arg(colour));
+        QStringLiteral("QWidget#checkWidget:enabled { background-color: %1 }").arg(colour));
     form->radioButton->setStyleSheet(radioStyle(colour));
 }
 

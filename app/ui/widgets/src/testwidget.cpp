@@ -1,6 +1,7 @@
 #include "testwidget.h"
 
 #include <QMouseEvent>
+#include <QTextLayout>
 
 #include "iconpixmap.h"
 #include "picturestyle.h"
@@ -9,8 +10,28 @@
 
 namespace {
 
-// The description wraps words, so about two lines fit in this many widths.
-const double kDescriptionLines = 1.75;
+// The description as two lines of the given width, the second elided at the
+// right. A word longer than a line is broken, so that the label's own word
+// wrapping never needs a third line.
+QString twoLines(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    int end = text.size();
+    if (first.isValid()) {
+        first.setLineWidth(width);
+        end = first.textStart() + first.textLength();
+    }
+    layout.endLayout();
+    if (end >= text.size()) {
+        return text;
+    }
+    const QString rest = QFontMetrics(font).elidedText(text.mid(end).trimmed(), Qt::ElideRight, width);
+    return text.left(end).trimmed() + QLatin1Char('\n') + rest;
+}
 
 QString translated(const QString& key) {
     return QtUI::translateWithArgs(key);
@@ -135,8 +156,7 @@ void TestWidget::renderTitle() {
 
 void TestWidget::renderDescription() {
     QLabel* label = form->descriptionLabel;
-    const int room = qRound(label->width() * kDescriptionLines);
-    label->setText(label->fontMetrics().elidedText(descriptionText(), Qt::ElideRight, room));
+    label->setText(twoLines(descriptionText(), label->font(), label->width()));
 }
 
 void TestWidget::localize() {

@@ -78,6 +78,7 @@ private slots:
         QCOMPARE(title->text(), QString("ALU"));
         QCOMPARE(description->text(), QString("Offscreen version of ALU"));
         QCOMPARE(close->text(), QString("Close"));
+        QCOMPARE(close->width(), 70);
         close->click();
         QCOMPARE(closed.count(), 1);
 
@@ -87,6 +88,10 @@ private slots:
         panel.localize();
         QCOMPARE(close->text(), QtUI::translateWithArgs("Close"));
         QVERIFY(close->text() != "Close");
+        // A longer word widens both bar buttons alike, so the title stays centred.
+        auto* hidden = panel.findChild<QPushButton*>("descriptionHiddenButton");
+        QVERIFY(close->width() > close->fontMetrics().horizontalAdvance(close->text()));
+        QCOMPARE(hidden->width(), close->width());
         QCOMPARE(title->text(), QString("ALU"));
         QCOMPARE(description->text(), QString("Offscreen version of ALU"));
         panel.setDescription("TestLoading", {"ALU"});

@@ -8,14 +8,11 @@
 
 #include <memory>
 
-#include "concatproxymodel.h"
-#include "configurationlistmodel.h"
-#include "cursorsource.h"
 #include "devicewidget.h"
 #include "groupproxymodel.h"
 #include "groupwidget.h"
 #include "itemscrollwidget.h"
-#include "recordingservice.h"
+#include "selectionmodels.h"
 #include "testlistmodel.h"
 #include "testrows.h"
 #include "testwidget.h"
@@ -76,27 +73,15 @@ class ItemScrollWidgetTest : public QObject {
     Q_OBJECT
 private:
     // The home page's models, in the order the page joins them.
-    struct HomeList {
-        RecordingService service;
-        CursorSource<Configuration> configurations{
-            {makeConfiguration(0, "Halden Vanta X9", "dGPU", true),
-             makeConfiguration(1, "Corvane Quill CPU", "CPU", false),
-             makeConfiguration(2, "Orrin Accelerator", "ACC", false, false, "Missing_single_context")}};
-        CursorSource<TestItem> tests{testRows(false)};
-        ConfigurationListModel configurationModel;
-        TestListModel testModel;
-        GroupProxyModel groupModel;
-        ConcatProxyModel model;
+    struct HomeList : SelectionModels {
         ItemScrollWidget list;
 
-        HomeList() {
-            configurationModel.setService(&service);
-            configurationModel.setCursor(configurations.open());
-            testModel.setService(&service);
-            groupModel.setSourceModel(&testModel);
-            testModel.setCursor(tests.open());
-            model.addSourceModel(&configurationModel);
-            model.addSourceModel(&groupModel);
+        HomeList()
+            : SelectionModels(
+                  {makeConfiguration(0, "Halden Vanta X9", "dGPU", true),
+                   makeConfiguration(1, "Corvane Quill CPU", "CPU", false),
+                   makeConfiguration(2, "Orrin Accelerator", "ACC", false, false, "Missing_single_context")},
+                  testRows(false)) {
             list.setModel(&model);
             list.resize(760, 720);
             list.show();

@@ -323,11 +323,21 @@ private slots:
         const QString full = row->descriptionText();
         QVERIFY(full.startsWith("Measures shader arithmetic speed"));
 
-        // Narrow: the description is cut to about two lines, the title to one.
+        // Narrow: the description is cut to two lines, the title to one.
         row->resize(420, 75);
         QTRY_VERIFY(description->text().endsWith(QChar(0x2026)));
-        QVERIFY(description->fontMetrics().horizontalAdvance(description->text()) <=
-                qRound(description->width() * 1.75));
+        QStringList lines = description->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        for (const QString& line : lines) {
+            QVERIFY(description->fontMetrics().horizontalAdvance(line) <= description->width());
+        }
+        // A word longer than the line is broken rather than pushed to a third line.
+        row->updateDescriptionText(QString(120, 'w') + " tail");
+        lines = description->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY(lines.at(0).startsWith("www"));
+        QVERIFY(description->fontMetrics().horizontalAdvance(lines.at(0)) <= description->width());
+        row->updateDescriptionText("gl_alu_desc");
         row->updateTitleText("gl_nightgrid311_fixed_wqhd_off");
         QVERIFY(title->text().endsWith(QChar(0x2026)));
         QVERIFY(title->fontMetrics().horizontalAdvance(title->text()) <= title->width());
