@@ -1,0 +1,278 @@
+// The home page over the main window's models, fed by real cursors: which
+// tests start, the three arrangements of its panels, the run-alone question
+// and the version line of the corporate edition.
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include "configurationlistmodel.h"
+#include "cursorsource.h"
+#include "descriptionwidget.h"
+#include "groupwidget.h"
+#include "homepage.h"
+#include "itemscrollwidget.h"
+#include "recordingservice.h"
+#include "serviceconfig.h"
+#include "support/modalanswer.h"
+#include "testlistmodel.h"
+#include "testrows.h"
+#include "testwidget.h"
+#include "uidictionary.h"
+#include "widgetfixture.h"
+
+using Calls = std::vector<std::string>;
+Q_DECLARE_METATYPE(Calls)
+
+namespace {
+
+// Clicks the middle of a part of a row the way the user does: on whatever
+// child lies there, from which the event reaches the row.
+void clickPart(QWidget* row, const char* name) {
+    auto* part = row->findChild<QWidget*>(name);
+    const QPoint p = part->rect().center();
+    QWidget* target = part->childAt(p) != nullptr ? part->childAt(p) : part;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(part, p));
+}
+
+TestItem pictured(TestItem item) {
+    item.imageDirectory = VISTREL_UI_SOURCE_DIR "/images";
+    return item;
+}
+
+// The page as the main window builds it: configurations first, then the
+// tests, then the service.
+struct Home {
+    RecordingService service;
+    CursorSource<Configuration> configurations{{makeConfiguration(0, "Halden Vanta X9", "dGPU", true)}};
+    CursorSource<TestItem> tests{
+        {pictured(makeTestItem("gl_nightgrid", "group_high_level", true)),
+         pictured(makeTestItem("gl_alu", "group_low_level")),
+         pictured(makeTestItem("gl_fernwood_battery", "group_battery", false, true))}};
+    ConfigurationListModel configurationModel;
+    TestListModel testModel;
+    QtUI::HomePage page;
+
+    explicit Home(bool withService = true) {
+        configurationModel.setService(&service);
+        testModel.setService(&service);
+        page.setConfigurationModel(&configurationModel);
+        page.setTestModel(&testModel);
+        // The cursors arrive once the service is ready, after the page has
+        // joined the models.
+        configurationModel.setCursor(configurations.open());
+        testModel.setCursor(tests.open());
+        if (withService) {
+            page.setService(&service);
+        }
+        page.resize(1280, 600);
+        page.show();
+    }
+
+    template <typename T = QWidget>
+    T* part(const char* name) {
+        return page.findChild<T*>(name);
+    }
+    QPushButton* button(const char* name) { return part<QPushButton>(name); }
+    ItemScrollWidget* list() { return part<ItemScrollWidget>("testSelectScrollWidget"); }
+    // Rows: the device, then group, test for each of the three groups.
+    TestWidget* testRow(int position) { return qobject_cast<TestWidget*>(list()->widgetAt(position)); }
+    // "control", "control selection", "selection description".
+    QString arrangement() {
+        QStringList shown;
+        for (const char* name : {"controlPanel", "testSelectionPanel", "descriptionPanel"}) {
+            if (part(name)->isVisible()) {
+                shown << QString(name).remove("Panel").replace("testS", "s");
+            }
+        }
+        return shown.join(' ');
+    }
+};
+
+}  // namespace
+
+class HomePageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        useProgramResources();
+        QCoreApplication::setApplicationVersion("4.0.13");
+    }
+
+    void startRunsAllTestsUntilTheSelectionIsOpen() {
+        Home home;
+        QVERIFY(QTest::qWaitForWindowExposed(&home.page));
+        QCOMPARE(home.arrangement(), QString("control"));
+        // A test is checked, but the closed selection does not count.
+        home.button("startButton")->click();
+        QCOMPARE(home.service.calls, Calls{"runAllTests"});
+
+        home.button("selectButton")->click();
+        QCOMPARE(home.arrangement(), QString("control selection"));
+        QCOMPARE(home.button("startButton")->text(), QString("Start"));
+        QCOMPARE(home.button("selectButton")->text(), QString("Close"));
+        home.button("startButton")->click();
+        home.button("selectorStartButton")->click();
+        QCOMPARE(home.service.calls, (Calls{"runAllTests", "runSelectedTests", "runSelectedTests"}));
+
+        home.button("selectorCloseButton")->click();
+        QCOMPARE(home.arrangement(), QString("control"));
+        QCOMPARE(home.button("startButton")->text(), QString("Start all"));
+        QCOMPARE(home.button("selectButton")->text(), QString("Test select"));
+        home.service.calls.clear();
+        home.button("startButton")->click();
+        QCOMPARE(home.service.calls, Calls{"runAllTests"});
+    }
+
+    void startWithoutServiceDoesNothing() {
+        Home home(false);
+        home.button("startButton")->click();
+        QVERIFY(home.service.calls.empty());
+    }
+
+    // The captions follow the open selection through a change of language,
+    // so the large button never says "Start all" while it starts a selection.
+    void languageChangeKeepsTheCaptionsOfTheOpenSelection() {
+        Home home;
+        home.button("selectButton")->click();
+        QtUI::Dictionary* dictionary = QtUI::Dictionary::instance();
+        dictionary->setLanguage("de");
+        home.page.localize();
+        const QStringList shown{home.button("startButton")->text(), home.button("selectButton")->text(),
+                                home.part<QLabel>("selectorTitleLabel")->text()};
+        const QStringList expected{dictionary->translate("Start"), dictionary->translate("Close"),
+                                   dictionary->translate("SelectTests")};
+        dictionary->setLanguage("en_US");
+        QCOMPARE(shown, expected);
+        QVERIFY(shown.at(2) != QString("Test select"));
+
+        home.button("selectButton")->click();
+        home.page.localize();
+        QCOMPARE(home.button("startButton")->text(), QString("Start all"));
+        QCOMPARE(home.button("selectButton")->text(), QString("Test select"));
+    }
+
+    void descriptionPanelOpensTogglesAndCloses() {
+        Home home;
+        QVERIFY(QTest::qWaitForWindowExposed(&home.page));
+        home.button("selectButton")->click();
+        QTRY_VERIFY(home.list()->count() == 7);
+        TestWidget* alu = home.testRow(4);
+        QCOMPARE(alu->titleKey(), QString("gl_alu"));
+
+        clickPart(alu, "descriptionPanel");
+        QCOMPARE(home.arrangement(), QString("selection description"));
+        auto* description = home.part<DescriptionWidget>("descriptionPanel");
+        QCOMPARE(description->findChild<QLabel*>("descriptionTitleLabel")->text(), QString("ALU"));
+        QCOMPARE(description->findChild<QLabel*>("descriptionLabel")->text(),
+                 QtUI::Dictionary::instance()->translate("gl_alu_desc"));
+        QVERIFY(description->findChild<QLabel*>("testPictureLabel")
+                    ->styleSheet()
+                    .contains(VISTREL_UI_SOURCE_DIR "/images/gl_alu_full.png"));
+
+        // The same test again: the description goes, the start button comes back.
+        clickPart(home.testRow(4), "descriptionPanel");
+        QCOMPARE(home.arrangement(), QString("control selection"));
+        clickPart(home.testRow(4), "descriptionPanel");
+        QCOMPARE(home.arrangement(), QString("selection description"));
+
+        // Another test while it is open only changes its contents.
+        clickPart(home.testRow(2), "descriptionPanel");
+        QCOMPARE(home.arrangement(), QString("selection description"));
+        QCOMPARE(description->findChild<QLabel*>("descriptionTitleLabel")->text(),
+                 QtUI::Dictionary::instance()->translate("gl_nightgrid"));
+
+        description->findChild<QPushButton*>("descriptionCloseButton")->click();
+        QCOMPARE(home.arrangement(), QString("control selection"));
+
+        // Closing the selection takes an open description with it.
+        clickPart(home.testRow(4), "descriptionPanel");
+        QCOMPARE(home.arrangement(), QString("selection description"));
+        home.button("selectorCloseButton")->click();
+        QCOMPARE(home.arrangement(), QString("control"));
+    }
+
+    void checksReachTheServiceThroughTheModels() {
+        Home home;
+        QVERIFY(QTest::qWaitForWindowExposed(&home.page));
+        home.button("selectButton")->click();
+        QTRY_VERIFY(home.list()->count() == 7);
+        clickPart(home.testRow(4), "onscreenCheckLabel");
+        auto* lowLevel = qobject_cast<GroupWidget*>(home.list()->widgetAt(3));
+        QTest::mouseClick(lowLevel, Qt::LeftButton, Qt::NoModifier, QPoint(20, 17));
+        QCOMPARE(home.service.calls,
+                 (Calls{"setTestSelection gl_alu 1", "setGroupSelection group_low_level 1"}));
+    }
+
+    void runAloneQuestion_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<Calls>("calls");
+        QTest::newRow("accepted") << "acceptButton" << Calls{"setTestSelection gl_fernwood_battery 1"};
+        QTest::newRow("declined") << "rejectButton" << Calls{};
+    }
+    void runAloneQuestion() {
+        QFETCH(QString, answer);
+        QFETCH(Calls, calls);
+        Home home;
+        QVERIFY(QTest::qWaitForWindowExposed(&home.page));
+        home.button("selectButton")->click();
+        QTRY_VERIFY(home.list()->count() == 7);
+        TestWidget* battery = home.testRow(6);
+        QCOMPARE(battery->titleKey(), QString("gl_fernwood_battery"));
+
+        QString title;
+        QString body;
+        answerNextModal(answer, [&](QWidget* modal) {
+            title = modal->windowTitle();
+            body = qobject_cast<QMessageBox*>(modal)->text();
+        });
+        clickPart(battery, "onscreenCheckLabel");
+        QTRY_COMPARE(title, QString("Battery Test"));
+        QVERIFY(body.startsWith("You are about to select a battery test."));
+        QTRY_COMPARE(home.service.calls, calls);
+        QVERIFY(!home.testRow(6)->isOnscreenChecked());
+    }
+
+    void versionLine_data() {
+        QTest::addColumn<bool>("withService");
+        QTest::addColumn<QString>("corporate");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("free edition") << true << "false"
+                                      << "4.0.13";
+        QTest::newRow("flag missing") << true << ""
+                                      << "4.0.13";
+        QTest::newRow("corporate edition") << true << "true"
+                                           << "Corporate Version 4.0.13";
+        QTest::newRow("no service yet") << false << "true"
+                                        << "Version";
+    }
+    void versionLine() {
+        QFETCH(bool, withService);
+        QFETCH(QString, corporate);
+        QFETCH(QString, shown);
+        Home home(false);
+        home.service.properties[ServiceProperty::Corporate] = corporate.toStdString();
+        if (withService) {
+            home.page.setService(&home.service);
+        }
+        QCOMPARE(home.part<QLabel>("versionLabel")->text(), shown);
+    }
+
+    void buttonStyleSheetFillsTheTemplate() {
+        const QString start = QtUI::HomePage::buttonStyleSheet("start");
+        QVERIFY(start.contains("QPushButton#startButton {"));
+        QVERIFY(start.contains("color: #000;"));
+        QVERIFY(start.contains("font-size: 28px;"));
+        QVERIFY(start.contains("url(:/retina_start_pressed.png)"));
+        const QString select = QtUI::HomePage::buttonStyleSheet("select");
+        QVERIFY(select.contains("color: #fff;") && select.contains("font-size: 20px;"));
+        QVERIFY(select.contains("QPushButton#selectButton:hover"));
+        const QString other = QtUI::HomePage::buttonStyleSheet("other");
+        QVERIFY(other.contains("<color>") && other.contains("<font-size>"));
+        QVERIFY(!other.contains("<buttonName>"));
+    }
+};
+
+QTEST_MAIN(HomePageTest)
+#include "homepage_test.moc"

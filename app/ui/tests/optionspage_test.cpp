@@ -1,0 +1,419 @@
+// The options page on a recording service: the corporate rules, the custom
+// resolution and brightness calls, clearing the history, the maker's links
+// and the licence texts, and the account section: field checks in their
+// order, login and logout, registration, and where passwords stay.
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include "euladialog.h"
+#include "optionspage.h"
+#include "recordingservice.h"
+#include "serviceconfig.h"
+#include "support/modalanswer.h"
+#include "widgetfixture.h"
+
+using Calls = std::vector<std::string>;
+Q_DECLARE_METATYPE(Calls)
+
+// Records the links handed to the desktop instead of opening them.
+class LinkRecorder : public QObject {
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
+
+namespace {
+
+struct Options {
+    RecordingService service;
+    QtUI::OptionsPage page;
+
+    explicit Options(const char* corporate = "false") {
+        service.properties[ServiceProperty::Corporate] = corporate;
+        page.setService(&service);
+        page.resize(1600, 900);
+        page.show();
+    }
+    template <typename T = QWidget>
+    T* part(const char* name) {
+        return page.findChild<T*>(name);
+    }
+    QPushButton* button(const char* name) { return part<QPushButton>(name); }
+    QLineEdit* edit(const char* name) { return part<QLineEdit>(name); }
+    void fill(const char* name, const QString& text) { edit(name)->setText(text); }
+    QString focused() { return page.focusWidget() ? page.focusWidget()->objectName() : QString(); }
+};
+
+// Answers the next message box with its only button and keeps its title.
+QString* answerBoxNoting() {
+    auto* title = new QString;
+    answerNextModal("acceptButton", [title](QWidget* modal) { *title = modal->windowTitle(); });
+    return title;
+}
+
+}  // namespace
+
+class OptionsPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        useProgramResources();
+        QCoreApplication::setOrganizationDomain("brasmel.com");
+    }
+
+    void corporateRules_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("corporate");
+        QTest::newRow("free edition") << "false" << false;
+        QTest::newRow("corporate edition") << "true" << true;
+    }
+    void corporateRules() {
+        QFETCH(QString, flag);
+        QFETCH(bool, corporate);
+        Options options(flag.toUtf8().constData());
+        for (const char* name : {"userLineEdit", "passLineEdit", "registerButton", "loginButton",
+                                 "rememberCheckButton", "rememberMeLabel", "readLicenseButton"}) {
+            QCOMPARE(options.part(name)->isEnabled(), !corporate);
+        }
+        QCOMPARE(options.part("readPrivacyButton")->isVisible(), !corporate);
+        QCOMPARE(options.part("aboutPanel")->isVisible(), !corporate);
+        QCOMPARE(options.part("corporateFeaturesPanel")->isVisible(), corporate);
+        QVERIFY(options.part("clearResultHistoryButton")->isEnabled());
+        QVERIFY(!options.part("outTrafficCheckButton")->isVisible());
+    }
+
+    void customResolution() {
+        Options options("true");
+        QVERIFY(!options.edit("customResWidthEdit")->isEnabled());
+        options.fill("customResWidthEdit", "1920");
+        options.fill("customResHeightEdit", "1080");
+        QCOMPARE(options.service.calls,
+                 (Calls{"setCustomResolution 1920 0", "setCustomResolution 1920 1080"}));
+
+        options.service.calls.clear();
+        options.button("customResCheckButton")->click();
+        QVERIFY(options.edit("customResWidthEdit")->isEnabled());
+        QCOMPARE(options.button("customResCheckButton")->text(), QString("ON"));
+        QTest::keyClick(options.edit("customResHeightEdit"), Qt::Key_Backspace);
+        options.edit("customResHeightEdit")->clear();
+        options.button("customResCheckButton")->click();
+        QCOMPARE(options.button("customResCheckButton")->text(), QString("OFF"));
+        QVERIFY(!options.part("customResWidget")->isEnabled());
+        QCOMPARE(options.service.calls,
+                 (Calls{"setCustomResolution 1920 1080", "setCustomResolution 1920 108",
+                        "setCustomResolution 1920 0", "setCustomResolution 0 0"}));
+    }
+
+    void resolutionEditsTakeOnlyWholeNumbers() {
+        Options options("true");
+        options.button("customResCheckButton")->click();
+        options.service.calls.clear();
+        QTest::keyClicks(options.edit("customResWidthEdit"), "-1x2.5");
+        QCOMPARE(options.edit("customResWidthEdit")->text(), QString("125"));
+        QCOMPARE(options.service.calls.back(), std::string("setCustomResolution 125 0"));
+    }
+
+    void forcedBrightness() {
+        Options options("true");
+        const char* const names[] = {"brightness0Button", "brightness25Button", "brightness50Button",
+                                     "brightness75Button", "brightness100Button"};
+        QVERIFY(!options.button(names[0])->isEnabled());
+        options.button("forceBrightnessCheckButton")->click();
+        QVERIFY(options.service.calls.empty());
+        for (const char* name : names) {
+            options.button(name)->click();
+            int checked = 0;
+            for (const char* other : names) {
+                checked += options.button(other)->isChecked() ? 1 : 0;
+            }
+            QCOMPARE(checked, 1);
+            QVERIFY(options.button(name)->isChecked());
+        }
+        options.button("brightness100Button")->click();
+        options.button("brightness75Button")->click();
+        options.button("forceBrightnessCheckButton")->click();
+        QCOMPARE(options.service.calls,
+                 (Calls{"setCustomBrightness 0.000000", "setCustomBrightness 0.250000",
+                        "setCustomBrightness 0.500000", "setCustomBrightness 0.750000",
+                        "setCustomBrightness 1.000000", "setCustomBrightness 0.500000",
+                        "setCustomBrightness 0.750000", "setCustomBrightness 0.500000"}));
+        for (const char* name : names) {
+            QVERIFY(!options.button(name)->isChecked());
+            QVERIFY(!options.button(name)->isEnabled());
+        }
+    }
+
+    void rememberMeSwitch() {
+        Options options;
+        QCOMPARE(options.button("rememberCheckButton")->text(), QString("ON"));
+        options.button("rememberCheckButton")->click();
+        QCOMPARE(options.button("rememberCheckButton")->text(), QString("OFF"));
+        options.button("rememberCheckButton")->click();
+        QCOMPARE(options.service.calls, (Calls{"setLogoutOnClose 1", "setLogoutOnClose 0"}));
+    }
+
+    void clearHistory_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<Calls>("calls");
+        QTest::newRow("confirmed") << "acceptButton" << Calls{"clearResults"};
+        QTest::newRow("declined") << "rejectButton" << Calls{};
+    }
+    void clearHistory() {
+        QFETCH(QString, answer);
+        QFETCH(Calls, calls);
+        Options options;
+        QString body;
+        answerNextModal(answer, [&](QWidget* modal) { body = qobject_cast<QMessageBox*>(modal)->text(); });
+        options.button("clearResultHistoryButton")->click();
+        QCOMPARE(body, QString("Delete all stored results? This cannot be undone."));
+        QCOMPARE(options.service.calls, calls);
+    }
+
+    void linksAreTheMakersOwn() {
+        Options options;
+        LinkRecorder recorder;
+        for (const char* scheme : {"https", "mailto"}) {
+            QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+        }
+        for (const char* name :
+             {"twitterButton", "linkedinButton", "youtubeButton", "vimeoButton", "gplusButton",
+              "facebookButton", "orgLinkButton", "productLinkButton", "contactusButton"}) {
+            options.button(name)->click();
+        }
+        for (const char* scheme : {"https", "mailto"}) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+        QCOMPARE(recorder.opened.size(), 9);
+        for (int i = 0; i < 8; ++i) {
+            QVERIFY2(recorder.opened.at(i).startsWith("https://"), qPrintable(recorder.opened.at(i)));
+        }
+        QCOMPARE(recorder.opened.at(7), QString("https://brasmel.com"));
+        QCOMPARE(recorder.opened.at(8), QString("mailto:support@brasmel.com"));
+        QCOMPARE(options.button("productLinkButton")->text(), QString("brasmel.com"));
+    }
+
+    void aDomainThatIsNoHostGivesNoLink() {
+        QCoreApplication::setOrganizationDomain("evil.example/x?y=\"z\"");
+        Options options;
+        QCoreApplication::setOrganizationDomain("brasmel.com");
+        QVERIFY(options.button("productLinkButton")->property("link").toString().isEmpty());
+        QVERIFY(options.button("contactusButton")->property("link").toString().isEmpty());
+    }
+
+    void licenceAndPrivacyTexts_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("licence");
+        QTest::newRow("licence") << "readLicenseButton" << true;
+        QTest::newRow("privacy") << "readPrivacyButton" << false;
+    }
+    void licenceAndPrivacyTexts() {
+        QFETCH(QString, button);
+        QFETCH(bool, licence);
+        Options options;
+        bool seen = false;
+        answerNextModal("acceptButton", [&](QWidget* modal) {
+            auto* dialog = qobject_cast<QtUI::EULADialog*>(modal);
+            QVERIFY(dialog != nullptr);
+            seen = true;
+            QCOMPARE(dialog->isLicense(), licence);
+            QCOMPARE(dialog->parentWidget(), &options.page);
+            QVERIFY(!dialog->findChild<QPushButton*>("rejectButton")->isVisible());
+        });
+        options.button(button.toUtf8().constData())->click();
+        QVERIFY(seen);
+        // Deleted once it was answered.
+        QVERIFY(options.page.findChildren<QtUI::EULADialog*>().isEmpty());
+    }
+
+    void rightHandPanels() {
+        Options options;
+        options.button("registerButton")->click();
+        QVERIFY(options.part("registerPanel")->isVisible());
+        QVERIFY(!options.part("rightPanel")->isVisible());
+        options.button("followUsButton")->click();
+        QVERIFY(options.part("followUsPanel")->isVisible());
+        QVERIFY(!options.part("registerPanel")->isVisible());
+        QVERIFY(!options.part("rightPanel")->isVisible());
+        options.button("followUsCloseButton")->click();
+        QVERIFY(options.part("rightPanel")->isVisible());
+        QVERIFY(!options.part("followUsPanel")->isVisible());
+    }
+
+    // Each row: the login fields, then the field that gets the focus after
+    // the missing-parameters box, or none when the login goes out.
+    void loginChecks_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<Calls>("calls");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "userLineEdit" << Calls{};
+        QTest::newRow("user empty") << ""
+                                    << "secret"
+                                    << "userLineEdit" << Calls{};
+        QTest::newRow("password empty") << "anna"
+                                        << ""
+                                        << "passLineEdit" << Calls{};
+        QTest::newRow("complete") << "anna"
+                                  << "s3cr\xc3\xa9t"
+                                  << "" << Calls{"login anna s3cr\xc3\xa9t"};
+    }
+    void loginChecks() {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, focused);
+        QFETCH(Calls, calls);
+        Options options;
+        options.fill("userLineEdit", user);
+        options.fill("passLineEdit", password);
+        QString* title = focused.isEmpty() ? nullptr : answerBoxNoting();
+        options.button("loginButton")->click();
+        if (title != nullptr) {
+            QCOMPARE(*title, QString("Missing information"));
+            delete title;
+            QCOMPARE(options.focused(), focused);
+        }
+        QCOMPARE(options.service.calls, calls);
+        // Nothing is cleared while the answer is outstanding.
+        QCOMPARE(options.edit("passLineEdit")->text(), password);
+    }
+
+    void returnInALoginFieldLogsIn() {
+        Options options;
+        options.fill("userLineEdit", "anna");
+        options.fill("passLineEdit", "pw");
+        QTest::keyClick(options.edit("passLineEdit"), Qt::Key_Return);
+        QCOMPARE(options.service.calls, Calls{"login anna pw"});
+    }
+
+    // The registration fields in the order user, password, repeated
+    // password, e-mail; the first empty one wins over differing passwords.
+    void registrationChecks_data() {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<Calls>("calls");
+        const QString missing = "Missing information";
+        const QString mismatch = "Passwords do not match";
+        QTest::newRow("all empty") << QStringList{"", "", "", ""} << missing << "registerUserLineEdit"
+                                   << Calls{};
+        QTest::newRow("user empty, passwords differ")
+            << QStringList{"", "a", "b", "e@x.org"} << missing << "registerUserLineEdit" << Calls{};
+        QTest::newRow("first password empty")
+            << QStringList{"anna", "", "b", "e@x.org"} << missing << "registerPassLineEdit1" << Calls{};
+        QTest::newRow("repeated password empty")
+            << QStringList{"anna", "a", "", "e@x.org"} << missing << "registerPassLineEdit2" << Calls{};
+        QTest::newRow("e-mail empty, passwords differ")
+            << QStringList{"anna", "a", "b", ""} << missing << "registerEmailLineEdit" << Calls{};
+        QTest::newRow("passwords differ in case") << QStringList{"anna", "Secret", "secret", "e@x.org"}
+                                                  << mismatch << "registerPassLineEdit1" << Calls{};
+        QTest::newRow("complete, e-mail not checked here")
+            << QStringList{"anna", "pw", "pw", "not-an-address"} << ""
+            << "" << Calls{"signUp not-an-address anna pw"};
+    }
+    void registrationChecks() {
+        QFETCH(QStringList, fields);
+        QFETCH(QString, box);
+        QFETCH(QString, focused);
+        QFETCH(Calls, calls);
+        Options options;
+        options.button("registerButton")->click();
+        const char* const names[] = {"registerUserLineEdit", "registerPassLineEdit1", "registerPassLineEdit2",
+                                     "registerEmailLineEdit"};
+        for (int i = 0; i < 4; ++i) {
+            options.fill(names[i], fields.at(i));
+        }
+        QString* title = box.isEmpty() ? nullptr : answerBoxNoting();
+        QTest::keyClick(options.edit("registerEmailLineEdit"), Qt::Key_Return);
+        if (title != nullptr) {
+            QCOMPARE(*title, box);
+            delete title;
+            QCOMPARE(options.focused(), focused);
+        }
+        QCOMPARE(options.service.calls, calls);
+        if (box == "Passwords do not match") {
+            QVERIFY(options.edit("registerPassLineEdit1")->text().isEmpty());
+            QVERIFY(options.edit("registerPassLineEdit2")->text().isEmpty());
+            QCOMPARE(options.edit("registerUserLineEdit")->text(), QString("anna"));
+            QCOMPARE(options.edit("registerEmailLineEdit")->text(), QString("e@x.org"));
+        }
+    }
+
+    void loginButtonFollowsTheAccountState() {
+        Options options;
+        options.fill("userLineEdit", "anna");
+        options.fill("passLineEdit", "pw");
+        options.button("loginButton")->click();
+        options.page.setLoggedIn("anna");
+        // Twice, as a repeated report would: still one logout per click.
+        options.page.setLoggedIn("anna");
+        QCOMPARE(options.button("loginButton")->text(), QString("Log out"));
+        QCOMPARE(options.part<QLabel>("loggedInLabel")->text(), QString("Welcome, anna"));
+        QVERIFY(options.part("loggedInLabel")->isVisible());
+        for (const char* name : {"userLineEdit", "passLineEdit", "registerButton"}) {
+            QVERIFY(!options.part(name)->isVisible());
+        }
+        options.button("loginButton")->click();
+        QCOMPARE(options.service.calls, (Calls{"login anna pw", "logout"}));
+
+        options.page.setLoggedOut();
+        QCOMPARE(options.button("loginButton")->text(), QString("Log in"));
+        QVERIFY(!options.part("loggedInLabel")->isVisible());
+        QVERIFY(options.part("registerButton")->isVisible());
+        options.fill("passLineEdit", "pw2");
+        options.button("loginButton")->click();
+        QCOMPARE(options.service.calls, (Calls{"login anna pw", "logout", "login anna pw2"}));
+    }
+
+    void passwordsGoAfterSuccessAndStayAfterAnError() {
+        Options options;
+        options.fill("userLineEdit", "anna");
+        options.fill("passLineEdit", "wrong");
+        options.button("loginButton")->click();
+        options.page.onInvalidCredentials();
+        QCOMPARE(options.focused(), QString("passLineEdit"));
+        QCOMPARE(options.edit("passLineEdit")->selectedText(), QString("wrong"));
+        options.page.setLoggedIn("anna");
+        QVERIFY(options.edit("passLineEdit")->text().isEmpty());
+        QCOMPARE(options.edit("userLineEdit")->text(), QString("anna"));
+        options.page.setLoggedOut();
+
+        options.button("registerButton")->click();
+        options.fill("registerUserLineEdit", "bert");
+        options.fill("registerPassLineEdit1", "pw");
+        options.fill("registerPassLineEdit2", "pw");
+        options.fill("registerEmailLineEdit", "bert@x.org");
+        options.button("submitButton")->click();
+        options.page.onUsernameTaken();
+        QCOMPARE(options.focused(), QString("registerUserLineEdit"));
+        QCOMPARE(options.edit("registerUserLineEdit")->selectedText(), QString("bert"));
+        options.page.onEmailTaken();
+        QCOMPARE(options.focused(), QString("registerEmailLineEdit"));
+        options.edit("registerEmailLineEdit")->deselect();
+        options.page.onInvalidEmail();
+        QCOMPARE(options.edit("registerEmailLineEdit")->selectedText(), QString("bert@x.org"));
+        QCOMPARE(options.edit("registerPassLineEdit1")->text(), QString("pw"));
+
+        QString* title = answerBoxNoting();
+        options.page.onSignedUp();
+        QCOMPARE(*title, QString("Registration complete"));
+        delete title;
+        QVERIFY(options.edit("registerPassLineEdit1")->text().isEmpty());
+        QVERIFY(options.edit("registerPassLineEdit2")->text().isEmpty());
+        QVERIFY(!options.part("registerPanel")->isVisible());
+        QVERIFY(options.part("rightPanel")->isVisible());
+        options.page.setLoggedIn("bert");
+        QVERIFY(options.part("loggedInLabel")->isVisible());
+    }
+};
+
+QTEST_MAIN(OptionsPageTest)
+#include "optionspage_test.moc"
