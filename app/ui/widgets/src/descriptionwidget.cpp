@@ -1,15 +1,9 @@
 #include "descriptionwidget.h"
 
+#include "barbuttons.h"
 #include "picturestyle.h"
 #include "ui_descriptionwidget.h"
 #include "uidictionary.h"
-
-namespace {
-
-const int kButtonWidth = 70;
-const int kButtonPadding = 8;
-
-}  // namespace
 
 DescriptionWidget::DescriptionWidget(QWidget* parent) : QWidget(parent), form(new Ui::DescriptionWidget) {
     form->setupUi(this);
@@ -24,15 +18,7 @@ DescriptionWidget::~DescriptionWidget() {
 void DescriptionWidget::localize() {
     const QString close = QtUI::translateWithArgs(QStringLiteral("Close"));
     form->descriptionCloseButton->setText(close);
-    // The bar's buttons are 70 px wide; a translation wider than that widens
-    // both alike, so that it is not cut and the title stays centred.
-    QPushButton* button = form->descriptionCloseButton;
-    button->ensurePolished();
-    const int width = qMax(kButtonWidth, button->fontMetrics().horizontalAdvance(close) + 2 * kButtonPadding);
-    button->setFixedWidth(width);
-    // Polished first: the style sheet's width would override the one set here.
-    form->descriptionHiddenButton->ensurePolished();
-    form->descriptionHiddenButton->setFixedWidth(width);
+    fitBarButtons(form->descriptionCloseButton, form->descriptionHiddenButton);
 }
 
 void DescriptionWidget::setTitle(const QString& key) {

@@ -1,0 +1,180 @@
+// The detail page is where a user reads a run's numbers: lines that pile up
+// over refreshes, charts asked for the wrong row, or driver texts taken as
+// markup would all show something other than the stored result.
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "chartwidget.h"
+#include "cursorlistmodel.h"
+#include "resultcursor.h"
+#include "resultdetailpage.h"
+#include "resultservice.h"
+#include "servedcursor.h"
+#include "uidictionary.h"
+#include "widgetfixture.h"
+
+namespace {
+
+tfw::Result result(const std::string& id, double score, const std::string& unit) {
+    tfw::Result made;
+    made.result_id = id;
+    made.score = score;
+    made.unit = unit;
+    made.status = tfw::Result::OK;
+    made.benchmark_version = "4.0.13";
+    made.gfx_result.renderer = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    return made;
+}
+
+tfw::Chart chart(const std::string& id) {
+    tfw::Chart made;
+    made.chart_id = id;
+    made.sample_axis = "FPS";
+    made.domain.name = "Time";
+    made.domain.values = {0, 1, 2};
+    tfw::Samples fps;
+    fps.name = id;
+    fps.values = {58, 60, 59};
+    made.values.push_back(fps);
+    return made;
+}
+
+// Rows: two results (0, 1), version (2), renderer (3), a flag (4), two
+// charts (5, 6).
+tfw::ResultGroup storedGroup() {
+    tfw::ResultGroup group;
+    group.rowId = 77;
+    group.results = {result("gl_nightgrid_off", 1234.5, "Frames"),
+                     result("gl_nightgrid_off_fps", 20.6, "Fps")};
+    group.flags = {"VSYNC_LIMITED"};
+    group.charts = {chart("fps"), chart("frame_time")};
+    return group;
+}
+
+struct Fixture {
+    Fixture() {
+        page.setService(&service);
+        page.setModel(&model);
+        page.setResultId(77);
+        model.setCursor(served.handle);
+    }
+
+    QStringList lines() const {
+        QStringList texts;
+        QLayout* details = page.findChild<QLayout*>("detailsLayout");
+        for (int i = 1; i < details->count(); ++i) {
+            texts << qobject_cast<QLabel*>(details->itemAt(i)->widget())->text();
+        }
+        return texts;
+    }
+    QList<ChartWidget*> charts() const {
+        QList<ChartWidget*> found;
+        QLayout* layout = page.findChild<QLayout*>("chartLayout");
+        for (int i = 0; i < layout->count(); ++i) {
+            found << qobject_cast<ChartWidget*>(layout->itemAt(i)->widget());
+        }
+        return found;
+    }
+
+    ResultService service;
+    CursorListModel model;
+    ServedCursor<ResultCursor> served;
+    ResultDetailPage page;
+};
+
+QString line(const QString& title, const QString& value, const QString& unit) {
+    return title + ": <FONT color=\"#4699B8\">" + value + " " + unit + "</FONT>";
+}
+
+}  // namespace
+
+class ResultDetailPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { useProgramResources(); }
+
+    void linesAndChartsFollowTheRows() {
+        Fixture fixture;
+        fixture.service.groups[77] = storedGroup();
+        fixture.served.cursor->setResultGroup(storedGroup());
+
+        QCOMPARE(fixture.lines(), (QStringList{line("Nightgrid Offscreen", "1234.5", "Frames"),
+                                               line("gl_nightgrid_off_fps", "20.6", "Fps"),
+                                               line("Benchmark version", "4.0.13", ""),
+                                               line("Renderer", "llvmpipe (LLVM 15.0.6, 256 bits)", ""),
+                                               line("*", "VSYNC_LIMITED", "")}));
+        QCOMPARE(fixture.service.calls,
+                 (std::vector<std::string>{"getChartPointer 77 5", "getChartPointer 77 6"}));
+        const QList<ChartWidget*> charts = fixture.charts();
+        QCOMPARE(charts.size(), 2);
+        QCOMPARE(charts[1]->chartPlot().seriesList().size(), 1);
+        QCOMPARE(charts[1]->chartPlot().seriesList()[0].name, QString("frame_time"));
+        QCOMPARE(charts[0]->parentWidget(), &fixture.page);
+    }
+
+    void aGroupWithoutResultsStillShowsVersionAndRenderer() {
+        Fixture fixture;
+        fixture.served.cursor->setResultGroup(tfw::ResultGroup());
+        QCOMPARE(fixture.lines(), (QStringList{line("Benchmark version", "", ""), line("Renderer", "", "")}));
+        QVERIFY(fixture.charts().isEmpty());
+    }
+
+    void refreshesRebuildFromTheTitleAlone() {
+        Fixture fixture;
+        fixture.service.groups[77] = storedGroup();
+        fixture.served.cursor->setResultGroup(storedGroup());
+        fixture.served.cursor->setResultGroup(storedGroup());
+        // A same-size refresh arrives as a change of every row.
+        fixture.model.cursorChanged(0, fixture.model.rowCount() - 1);
+
+        QCOMPARE(fixture.lines().size(), 5);
+        QCOMPARE(fixture.charts().size(), 2);
+        QCOMPARE(fixture.page.findChildren<QLabel*>().size(), 1 + 5 + 1);
+        QCOMPARE(fixture.page.findChildren<ChartWidget*>().size(), 2);
+        QCOMPARE(fixture.page.findChild<QLabel*>("resultNameLabel")->parentWidget(), &fixture.page);
+    }
+
+    void valuesAreShownAsTextNotMarkup() {
+        tfw::ResultGroup group;
+        group.results = {result("%2<b>x</b>", 1, "%1 & <i>")};
+        group.results[0].gfx_result.renderer = "<img src=\"file:///etc/passwd\">";
+        Fixture fixture;
+        fixture.served.cursor->setResultGroup(group);
+
+        const QStringList lines = fixture.lines();
+        QCOMPARE(lines[0], line("%2&lt;b&gt;x&lt;/b&gt;", "1", "%1 &amp; &lt;i&gt;"));
+        QCOMPARE(lines[2], line("Renderer", "&lt;img src=&quot;file:///etc/passwd&quot;&gt;", ""));
+        QLabel* first =
+            qobject_cast<QLabel*>(fixture.page.findChild<QLayout*>("detailsLayout")->itemAt(1)->widget());
+        QCOMPARE(first->textFormat(), Qt::RichText);
+    }
+
+    void titleIsTranslatedAndCloseIsReported() {
+        ResultDetailPage page;
+        page.setTitle("gl_nightgrid_off");
+        QCOMPARE(page.findChild<QLabel*>("resultNameLabel")->text(), QString("Nightgrid Offscreen"));
+        QCOMPARE(page.findChild<QLabel*>("titleLabel")->text(), QString("Results"));
+        QSignalSpy closed(&page, &ResultDetailPage::closeClicked);
+        page.findChild<QPushButton*>("closeButton")->click();
+        QCOMPARE(closed.count(), 1);
+    }
+
+    void aLongCloseTextWidensBothBarButtons() {
+        ResultDetailPage page;
+        QtUI::Dictionary::instance()->setLanguage("de_DE");
+        page.localize();
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+        auto* close = page.findChild<QPushButton*>("closeButton");
+        QCOMPARE(close->text(), QString::fromUtf8("Schlie\xC3\x9F"
+                                                  "en"));
+        QVERIFY(close->width() >= close->fontMetrics().horizontalAdvance(close->text()));
+        QVERIFY(close->width() > 70);
+        QCOMPARE(page.findChild<QPushButton*>("diagramHiddenButton")->width(), close->width());
+    }
+};
+
+QTEST_MAIN(ResultDetailPageTest)
+#include "resultdetailpage_test.moc"

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QPointF>
+#include <QRect>
+#include <QString>
+#include <QTransform>
+#include <QVector>
+
+class QPaintDevice;
+class QPainter;
+
+// One line of a chart, in data coordinates.
+struct ChartSeries {
+    QVector<QPointF> points;
+    QString name;
+    QColor colour;
+};
+
+// Draws line series over a shared x range with axis titles, a light grid,
+// value labels, a frame and a legend, on a device it does not own. The view
+// (zoom and pan) lives in plot coordinates: origin at the plot's bottom-left
+// corner, y growing downwards, scales kept within 1..100 and offsets within
+// the data range. GUI thread only.
+class ChartPlot {
+public:
+    explicit ChartPlot(QPaintDevice* device);
+
+    void setXTitle(const QString& title);
+    void setYTitle(const QString& title);
+    void addSeries(const QVector<QPointF>& points, const QString& name, const QColor& colour);
+    // Takes the palette colour that follows the series already present.
+    void addSeries(const QVector<QPointF>& points, const QString& name);
+    void clearSeries();
+
+    // Scales the view about a widget position, which stays in place.
+    void zoom(const QPointF& position, double factorX, double factorY);
+    // Moves the view by widget pixels.
+    void pan(double dx, double dy);
+    void paint();
+
+    // The tick distance in data units for at least `minimum` units: 1 or 5
+    // times a power of ten.
+    static double niceStep(double minimum);
+    // Enough decimals to tell ticks `step` apart, at least one below 5.
+    static int decimalsFor(double step);
+    // A tick label; values that round to zero show without a minus sign.
+    static QString formatLabel(double value, int decimals);
+
+    QString xTitle() const { return xAxisTitle; }
+    QString yTitle() const { return yAxisTitle; }
+    const QVector<ChartSeries>& seriesList() const { return series; }
+    QTransform viewTransform() const { return view; }
+    // Both as of the last paint.
+    QRect plotRect() const { return plot; }
+    QTransform dataTransform() const { return data; }
+
+private:
+    void updateTransform();
+    void updateTicks();
+    void drawYAxis(QPainter& painter);
+    void drawXAxis(QPainter& painter);
+    void drawSeries(QPainter& painter);
+    void drawLegend(QPainter& painter);
+    void clampView();
+
+    QPaintDevice* device;
+    QRect plot;
+    double firstXTick = 0;
+    double firstYTick = 0;
+    double xTickStep = -1.0;
+    double yTickStep = -1.0;
+    QString xAxisTitle;
+    QString yAxisTitle;
+    QTransform view;
+    QTransform data;
+    QVector<ChartSeries> series;
+};
