@@ -12,8 +12,11 @@
 #include "benchmarkservice.h"
 #include "comparepage.h"
 #include "graphics.h"
+#include "homepage.h"
 #include "infopage.h"
 #include "messagebox.h"
+#include "optionspage.h"
+#include "resultspage.h"
 #include "serviceconfig.h"
 #include "splashscreen.h"
 #include "ui_mainwindow.h"
@@ -22,19 +25,6 @@
 // The window follows the desktop widget's per-screen signals and geometry,
 // which Qt 5 keeps while marking them deprecated.
 QT_WARNING_DISABLE_DEPRECATED
-
-#if __has_include("homepage.h")
-#include "homepage.h"
-#define VISTREL_HOME_PAGE 1
-#endif
-#if __has_include("resultspage.h")
-#include "resultspage.h"
-#define VISTREL_RESULTS_PAGE 1
-#endif
-#if __has_include("optionspage.h")
-#include "optionspage.h"
-#define VISTREL_OPTIONS_PAGE 1
-#endif
 
 namespace QtUI {
 
@@ -85,33 +75,16 @@ MainWindow::MainWindow(QWidget* parent)
     // Esc on the splash screen asks to close the program, as on the window.
     splash->addAction(form->quitAction);
 
-    // A page whose branch of the program is not built in stays an empty
-    // panel behind its button.
-#ifdef VISTREL_HOME_PAGE
     homePage = new HomePage(this);
-    QWidget* home = homePage;
-#else
-    QWidget* home = new QWidget(this);
-#endif
-#ifdef VISTREL_RESULTS_PAGE
     resultsPage = new ResultsPage(this);
-    QWidget* results = resultsPage;
-#else
-    QWidget* results = new QWidget(this);
-#endif
     comparePage = new ComparePage(this);
     infoPage = new InfoPage(this);
-#ifdef VISTREL_OPTIONS_PAGE
     optionsPage = new OptionsPage(this);
-    QWidget* options = optionsPage;
-#else
-    QWidget* options = new QWidget(this);
-#endif
-    pages = {{form->homeButton, home},
-             {form->resultsButton, results},
+    pages = {{form->homeButton, homePage},
+             {form->resultsButton, resultsPage},
              {form->compareButton, comparePage},
              {form->infoButton, infoPage},
-             {form->settingsButton, options}};
+             {form->settingsButton, optionsPage}};
     menuButtons = {form->homeButton, form->resultsButton, form->compareButton, form->infoButton,
                    form->settingsButton};
     for (QAbstractButton* button : menuButtons) {
@@ -125,15 +98,11 @@ MainWindow::MainWindow(QWidget* parent)
     connect(desktop, &QDesktopWidget::workAreaResized, this, &MainWindow::onScreenResized);
     onScreenResized(desktop->primaryScreen());
 
-#ifdef VISTREL_HOME_PAGE
     homePage->setConfigurationModel(&configurationModel);
     homePage->setTestModel(&testModel);
-#endif
-#ifdef VISTREL_RESULTS_PAGE
     resultsPage->setSessionModel(&sessionsModel);
     resultsPage->setResultModel(&resultsModel);
     resultsPage->setResultDetailsModel(&resultDetailsModel);
-#endif
     comparePage->setResultModel(&compareBestResultsModel);
     comparePage->setCompareModel(&compareResultsModel);
     comparePage->setDuelModel(&duelModel);
@@ -149,17 +118,11 @@ MainWindow::~MainWindow() {
 
 void MainWindow::setService(BenchmarkService* newService) {
     splash->setService(newService);
-#ifdef VISTREL_HOME_PAGE
     homePage->setService(newService);
-#endif
-#ifdef VISTREL_RESULTS_PAGE
     resultsPage->setService(newService);
-#endif
     comparePage->setService(newService);
     infoPage->setService(newService);
-#ifdef VISTREL_OPTIONS_PAGE
     optionsPage->setService(newService);
-#endif
     localize();
 
     testModel.setService(newService);
@@ -223,16 +186,10 @@ void MainWindow::onScreenResized(int screen) {
 }
 
 void MainWindow::localize() {
-#ifdef VISTREL_HOME_PAGE
     homePage->localize();
-#endif
-#ifdef VISTREL_RESULTS_PAGE
     resultsPage->localize();
-#endif
     comparePage->localize();
-#ifdef VISTREL_OPTIONS_PAGE
     optionsPage->localize();
-#endif
     form->homeButton->setText(translate(QStringLiteral("TabHome")));
     form->resultsButton->setText(translate(QStringLiteral("TabResults")));
     form->compareButton->setText(translate(QStringLiteral("TabCompare")));
@@ -250,7 +207,6 @@ void MainWindow::dictionaryChanged() {}
 
 void MainWindow::showError(const char* errorKey, const char* message, bool fatal) {
     const QString key = text(errorKey);
-#ifdef VISTREL_OPTIONS_PAGE
     if (key == QLatin1String("UsernameTakenDialog")) {
         optionsPage->onUsernameTaken();
     } else if (key == QLatin1String("EmailTakenDialog")) {
@@ -260,7 +216,6 @@ void MainWindow::showError(const char* errorKey, const char* message, bool fatal
     } else if (key == QLatin1String("InvalidCredentials")) {
         optionsPage->onInvalidCredentials();
     }
-#endif
     showMessageBox(translate(key + QStringLiteral("Title")),
                    translateWithArgs(key + QStringLiteral("Body"), {text(message)}), QStringLiteral("OK"),
                    this, QMessageBox::NoIcon);
@@ -317,23 +272,15 @@ void MainWindow::serviceReady() {
 }
 
 void MainWindow::loggedIn(const char* userName) {
-#ifdef VISTREL_OPTIONS_PAGE
     optionsPage->setLoggedIn(userName);
-#else
-    (void)userName;
-#endif
 }
 
 void MainWindow::loggedOut() {
-#ifdef VISTREL_OPTIONS_PAGE
     optionsPage->setLoggedOut();
-#endif
 }
 
 void MainWindow::signedUp() {
-#ifdef VISTREL_OPTIONS_PAGE
     optionsPage->onSignedUp();
-#endif
 }
 
 void MainWindow::createContext(const char* testId, const char* loadingImagePath,
@@ -346,9 +293,7 @@ void MainWindow::createContext(const char* testId, const char* loadingImagePath,
     if (graphics.fullscreen) {
         benchmark->setGeometry(desktop->screenGeometry(this));
     }
-#ifdef VISTREL_RESULTS_PAGE
     resultsPage->selectNewestSessionOnUpdate();
-#endif
     benchmark->startLoading(testId, loadingImagePath, graphics, renderThread);
 }
 

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -19,13 +20,6 @@
 #include "support/pagetestsupport.h"
 #include "uidictionary.h"
 #include "widgetfixture.h"
-
-#if __has_include("optionspage.h")
-#include <QLineEdit>
-
-#include "optionspage.h"
-#define VISTREL_OPTIONS_PAGE 1
-#endif
 
 using tfw::ApiDefinition;
 
@@ -314,7 +308,6 @@ private slots:
         QCOMPARE(service.processEventsThreads[0], QThread::currentThread());
     }
 
-#ifdef VISTREL_OPTIONS_PAGE
     void accountErrorsFocusTheirField_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("field");
@@ -357,7 +350,6 @@ private slots:
         window.showError("invalidcredentials", "refused", false);
         QVERIFY(!edit->hasSelectedText());
     }
-#endif
 };
 
 QTEST_MAIN(MainWindowTest)
