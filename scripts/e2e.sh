@@ -23,7 +23,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-e2e.XXXXXX")
 shots=${E2E_SCREENSHOTS:-$work/screenshots}
-mkdir -p "$shots"
+mkdir -p "$shots" "$work/config"
 export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
 export TOVIRA_SETTINGS=$work/tovira.json VISTREL_PLAY_MS=${VISTREL_PLAY_MS:-1000}
 appdata="$XDG_DATA_HOME/Brasmel Ltd/Vistrel GL"
@@ -188,6 +188,7 @@ check "logged in" logged "loggedIn"
 shot settings-logged-in
 click 320 157              # Log out
 wait_for 20 logged "Executing logout" || fatal "the logout"
+check "logged out" wait_for 10 logged "loggedOut"
 shot settings-logged-out
 
 # Esc and Yes close the program.

@@ -11,3 +11,4 @@ foreach(screen 1280x800 1366x768)
     LABELS ui
     ENVIRONMENT "QT_QPA_PLATFORM=xcb")
 endforeach()
+
