@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program, serves the benchmark data
 # from a local sync server and starts Vistrel GL on the user's display. With
-# no display it runs the tests without a window instead (short play time)
-# and prints the results table.
+# no display it runs the tests without a window instead (short play time,
+# OpenGL on a virtual X display) and prints the results table.
 #
 #   ./run.sh            VISTREL_PLAY_MS=N caps each test's play time
 set -euo pipefail
@@ -39,5 +39,7 @@ if [[ -n ${DISPLAY:-} ]]; then
 else
   echo "No DISPLAY: running the tests without a window."
   [[ -x build/bin/vistrel-headless ]] || { echo "run.sh: build/bin/vistrel-headless is not built" >&2; exit 1; }
-  build/bin/vistrel-headless --play-ms "${VISTREL_PLAY_MS:-2000}"
+  # The machine's OpenGL is probed through an X display: a virtual one
+  # stands in, and nothing is shown.
+  xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vistrel-headless --play-ms "${VISTREL_PLAY_MS:-2000}"
 fi

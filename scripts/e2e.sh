@@ -91,9 +91,19 @@ window() {
 }
 has_window() { window "$@" >/dev/null; }
 
+# A PNG of the screen, or of the main window alone once it is known.
 shot() {
+  local crop=(cat)
+  [[ -n ${ww:-} && ${2:-} != screen ]] && crop=(pnmcut -left "$wx" -top "$wy" -width "$ww" -height "$wh")
+  local try
   sleep 0.7
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/$1.png" 2>/dev/null
+  # A window being mapped meanwhile can fail the capture: try again.
+  for try in 1 2 3 4 5; do
+    xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null | "${crop[@]}" | pnmtopng >"$shots/$1.png" 2>/dev/null
+    [[ -s $shots/$1.png ]] && return 0
+    sleep 0.5
+  done
+  echo "e2e: no screenshot $1" >&2
 }
 
 # Clicks at a point of the main window, relative to its top-left corner.
@@ -135,7 +145,7 @@ pid=$!
 # the keyboard.
 wait_for 60 logged "askSync" || fatal "the download question"
 check "download question accepted with Return" answer_box "Vistrel GL" Return
-shot splash-sync
+shot splash-sync screen
 wait_for 120 has_window "Vistrel GL" 1000 || fatal "the main window after the download"
 main=$(window "Vistrel GL" 1000)
 eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/w/')"
@@ -167,7 +177,7 @@ wheel 5 10
 shot test-select-two
 click 1244 22              # Start
 wait_for 30 logged "Executing loadTest" || fatal "a test loading"
-shot benchmark-loading
+shot benchmark-loading screen
 wait_for 180 logged "finishSession" || fatal "the session's end"
 check "two tests stored" test "$(grep -c 'Executing runTest' "$work/stdout.txt")" -eq 2
 wait_for 20 has_window "Vistrel GL" 1000 || fatal "the main window after the session"
