@@ -19,6 +19,12 @@ QString text(const char* key) {
 EULADialog::EULADialog(QWidget* parent, bool infoOnly, Qt::WindowFlags flags, int mode)
     : QDialog(parent), form(new Ui::EULADialog), infoOnly(infoOnly), mode(mode) {
     form->setupUi(this);
+    // The browser's scroll-bar rules are lost under the dialog's own sheet
+    // when they are set before the dialog is polished; set again, they hold.
+    ensurePolished();
+    const QString browserSheet = form->textBrowser->styleSheet();
+    form->textBrowser->setStyleSheet(QString());
+    form->textBrowser->setStyleSheet(browserSheet);
     if (flags != Qt::WindowFlags()) {
         setWindowFlags(flags);
     }

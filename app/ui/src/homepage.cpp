@@ -1,13 +1,17 @@
 #include "homepage.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 #include "benchmarkservice.h"
 #include "configurationlistmodel.h"
 #include "cursorlistmodel.h"
+#include "fullpicturepath.h"
 #include "messagebox.h"
-#include "picturestyle.h"
 #include "serviceconfig.h"
 #include "testlistmodel.h"
 #include "ui_homepage.h"
@@ -19,6 +23,32 @@ namespace {
 
 QString text(const char* key) {
     return Dictionary::instance()->translate(QString::fromLatin1(key));
+}
+
+const int kStartFontPx = 28;
+const int kSelectFontPx = 20;
+const int kSmallestFontPx = 12;
+
+// Sets the caption of a round picture button. A word wider than the circle
+// would spill out of it, so the font shrinks until the longest word fits.
+void setRoundCaption(QPushButton* button, const QString& caption, int fontPx) {
+    QFont font = button->font();
+    const int room = button->width() * 7 / 10;
+    int px = fontPx;
+    for (; px > kSmallestFontPx; --px) {
+        font.setPixelSize(px);
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        }
+        if (widest <= room) {
+            break;
+        }
+    }
+    static const QRegularExpression size(QStringLiteral("font-size: *\\d+px"));
+    button->setStyleSheet(button->styleSheet().replace(size, QStringLiteral("font-size: %1px").arg(px)));
+    button->setText(caption);
 }
 
 }  // namespace
@@ -99,8 +129,8 @@ void HomePage::localize() {
     // The picture buttons name what they do now: with the selection open,
     // start runs only the selected tests and the small button closes it.
     const bool selecting = !form->testSelectionPanel->isHidden();
-    form->startButton->setText(text(selecting ? "Start" : "StartAll"));
-    form->selectButton->setText(text(selecting ? "Close" : "SelectTests"));
+    setRoundCaption(form->startButton, text(selecting ? "Start" : "StartAll"), kStartFontPx);
+    setRoundCaption(form->selectButton, text(selecting ? "Close" : "SelectTests"), kSelectFontPx);
     form->selectorCloseButton->setText(text("Close"));
     form->selectorStartButton->setText(text("Start"));
     form->selectorTitleLabel->setText(text("SelectTests"));
@@ -128,14 +158,14 @@ void HomePage::onStartButtonClicked() {
 void HomePage::onTestSelectButtonClicked() {
     if (form->testSelectionPanel->isHidden()) {
         form->startButton->setEnabled(form->selectorStartButton->isEnabled());
-        form->startButton->setText(text("Start"));
-        form->selectButton->setText(text("Close"));
+        setRoundCaption(form->startButton, text("Start"), kStartFontPx);
+        setRoundCaption(form->selectButton, text("Close"), kSelectFontPx);
         form->testSelectionPanel->show();
         form->testSelectScrollWidget->show();
     } else {
         form->startButton->setEnabled(true);
-        form->startButton->setText(text("StartAll"));
-        form->selectButton->setText(text("SelectTests"));
+        setRoundCaption(form->startButton, text("StartAll"), kStartFontPx);
+        setRoundCaption(form->selectButton, text("SelectTests"), kSelectFontPx);
         form->testSelectionPanel->hide();
         if (!form->descriptionPanel->isHidden()) {
             form->descriptionPanel->hide();

@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QIntValidator>
 #include <QMessageBox>
+#include <QPalette>
 #include <QUrl>
 
 #include <climits>
@@ -67,6 +68,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent), form(new Ui::Option
     }
     form->orgLinkButton->setProperty(kLinkProperty, QString::fromLatin1(kOrgLink));
 
+    // Typed text is black; the hints keep the palette's paler colour.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        QPalette palette = edit->palette();
+        palette.setColor(QPalette::Text, Qt::black);
+        edit->setPalette(palette);
+    }
     form->customResWidthEdit->setValidator(new QIntValidator(0, INT_MAX, form->customResWidthEdit));
     form->customResHeightEdit->setValidator(new QIntValidator(0, INT_MAX, form->customResHeightEdit));
     form->rememberCheckButton->setChecked(true);

@@ -4,7 +4,7 @@
 
 #include "benchmarkservice.h"
 #include "cursorlistmodel.h"
-#include "picturestyle.h"
+#include "fullpicturepath.h"
 #include "resultshistoryitemwidget.h"
 #include "ui_resultspage.h"
 #include "uidictionary.h"

@@ -2,6 +2,7 @@
 // tests start, the three arrangements of its panels, the run-alone question
 // and the version line of the corporate edition.
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -143,8 +144,13 @@ private slots:
                                 home.part<QLabel>("selectorTitleLabel")->text()};
         const QStringList expected{dictionary->translate("Start"), dictionary->translate("Close"),
                                    dictionary->translate("SelectTests")};
+        // The longer German caption still fits inside the small round button.
+        QPushButton* select = home.button("selectButton");
+        select->ensurePolished();
+        const int captionWidth = QFontMetrics(select->font()).horizontalAdvance(select->text());
         dictionary->setLanguage("en_US");
         QCOMPARE(shown, expected);
+        QVERIFY2(captionWidth <= select->width(), qPrintable(QString::number(captionWidth)));
         QVERIFY(shown.at(2) != QString("Test select"));
 
         home.button("selectButton")->click();

@@ -1,7 +1,7 @@
 #include "descriptionwidget.h"
 
 #include "barbuttons.h"
-#include "picturestyle.h"
+#include "stylesheeturl.h"
 #include "ui_descriptionwidget.h"
 #include "uidictionary.h"
 
@@ -34,8 +34,8 @@ void DescriptionWidget::setDescription(const QString& key, const QStringList& ar
 
 void DescriptionWidget::setPicture(const QString& path) {
     form->testPictureLabel->setStyleSheet(
-        QStringLiteral("QLabel#testPictureLabel { border-image: %1 0 0 0 0 stretch stretch; }")
-            .arg(styleUrl(path)));
+        QStringLiteral("QLabel#testPictureLabel { border-image: url(%1) 0 0 0 0 stretch stretch; }")
+            .arg(styleSheetUrl(path)));
 }
 
 void DescriptionWidget::setPixmap(const QPixmap& pixmap) {

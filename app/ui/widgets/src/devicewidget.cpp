@@ -4,7 +4,7 @@
 #include <QSignalBlocker>
 
 #include "devicetypepicture.h"
-#include "picturestyle.h"
+#include "stylesheeturl.h"
 #include "ui_devicewidget.h"
 #include "uidictionary.h"
 
@@ -49,8 +49,8 @@ void DeviceWidget::setType(const std::string& type) {
     }
     typePicture = file;
     form->imageLabel->setStyleSheet(
-        QStringLiteral("QLabel#imageLabel { border-image: %1 0 0 0 0 stretch stretch; }")
-            .arg(styleUrl(QStringLiteral(":/") + file)));
+        QStringLiteral("QLabel#imageLabel { border-image: url(%1) 0 0 0 0 stretch stretch; }")
+            .arg(styleSheetUrl(QStringLiteral(":/") + file)));
 }
 
 void DeviceWidget::setComment(const std::string& key) {

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "picturestyle.h"
+#include "stylesheeturl.h"
 #include "ui_groupwidget.h"
 #include "uidictionary.h"
 
@@ -79,8 +79,8 @@ QString GroupWidget::checkStyle(bool state) const {
     if (pixelRatio > 1.0) {
         picture.prepend(QLatin1String("retina_"));
     }
-    return QStringLiteral("QLabel#checkLabel { border-image: %1 0 0 0 0 stretch stretch; }")
-        .arg(styleUrl(QStringLiteral(":/") + picture));
+    return QStringLiteral("QLabel#checkLabel { border-image: url(%1) 0 0 0 0 stretch stretch; }")
+        .arg(styleSheetUrl(QStringLiteral(":/") + picture));
 }
 
 void GroupWidget::mousePressEvent(QMouseEvent* event) {

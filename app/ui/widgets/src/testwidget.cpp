@@ -4,7 +4,7 @@
 #include <QTextLayout>
 
 #include "iconpixmap.h"
-#include "picturestyle.h"
+#include "stylesheeturl.h"
 #include "ui_testwidget.h"
 #include "uidictionary.h"
 
@@ -210,10 +210,10 @@ void TestWidget::applyCheckLook(QWidget* checkWidget, const QString& labelName, 
     if (pixelRatio > 1.0) {
         picture.prepend(QLatin1String("retina_"));
     }
-    checkWidget->setStyleSheet(
-        QStringLiteral(
-            "QWidget#%1 { background-color: %2 } QLabel#%3 { border-image: %4 0 0 0 0 stretch stretch; }")
-            .arg(checkWidget->objectName(), colour, labelName, styleUrl(QStringLiteral(":/") + picture)));
+    checkWidget->setStyleSheet(QStringLiteral("QWidget#%1 { background-color: %2 } QLabel#%3 { border-image: "
+                                              "url(%4) 0 0 0 0 stretch stretch; }")
+                                   .arg(checkWidget->objectName(), colour, labelName,
+                                        styleSheetUrl(QStringLiteral(":/") + picture)));
 }
 
 void TestWidget::setOnscreenChecked(bool checked) {

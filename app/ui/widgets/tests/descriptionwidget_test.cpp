@@ -7,7 +7,7 @@
 #include <QtTest>
 
 #include "descriptionwidget.h"
-#include "picturestyle.h"
+#include "fullpicturepath.h"
 #include "uidictionary.h"
 #include "widgetfixture.h"
 
@@ -38,17 +38,12 @@ private slots:
         QCOMPARE(fullPicturePath(path), full);
     }
 
-    void styleUrlQuotesAndEscapes() {
-        QCOMPARE(styleUrl(":/logo.png"), QString("url(\":/logo.png\")"));
-        QCOMPARE(styleUrl("/a \"b\"\\c.png"), QString("url(\"/a \\\"b\\\"\\\\c.png\")"));
-    }
-
-    // A folder name with a blank, a bracket, a semicolon and a quote still
-    // gives the picture.
+    // A folder name with a blank, a bracket, a semicolon, a quote and a
+    // backslash before hex digits still gives the picture.
     void pictureFromAnAwkwardPathIsShown() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString folder = dir.path() + "/my tests); \"x\"";
+        const QString folder = dir.path() + "/my tests); \"x\" \\ab";
         QVERIFY(QDir().mkpath(folder));
         QImage red(36, 21, QImage::Format_RGB32);
         red.fill(QColor("#ff0000"));

@@ -4,10 +4,10 @@
 #include <QIcon>
 
 #include "descriptionwidget.h"
+#include "fullpicturepath.h"
 #include "gallery.h"
 #include "groupwidget.h"
 #include "itemscrollwidget.h"
-#include "picturestyle.h"
 #include "selectionmodels.h"
 #include "testrows.h"
 #include "testwidget.h"

@@ -1,0 +1,152 @@
+// The home page in its three arrangements, the options page in its states
+// (logged out, logged in, the registration form, the corporate edition, the
+// follow-us panel) and the licence and privacy dialogs, all on the
+// recording service of the widget tests.
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "configurationlistmodel.h"
+#include "cursorsource.h"
+#include "euladialog.h"
+#include "gallery.h"
+#include "homepage.h"
+#include "itemscrollwidget.h"
+#include "optionspage.h"
+#include "recordingservice.h"
+#include "serviceconfig.h"
+#include "testlistmodel.h"
+#include "testrows.h"
+
+namespace {
+
+const QSize kPageSize(1280, 688);
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Vistrel GL"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("4.0.13"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("brasmel.com"));
+}
+
+TestItem test(const std::string& name, const std::string& group, bool checked, bool runalone = false) {
+    TestItem item = makeTestItem(name, group, checked, runalone);
+    item.imageDirectory = VISTREL_UI_SOURCE_DIR "/images";
+    return item;
+}
+
+// The home page with the main window's models; they outlive the capture,
+// which deletes the page.
+struct HomeFixture {
+    RecordingService service;
+    CursorSource<Configuration> configurations{
+        {makeConfiguration(0, "Halden Vanta X9 (OpenGL 4.6)", "dGPU", true),
+         makeConfiguration(1, "Corvane Quill 15 integrated graphics", "iGPU", false)}};
+    CursorSource<TestItem> tests{
+        {test("gl_nightgrid", "group_high_level", true), test("gl_fernwood", "group_high_level", true),
+         test("gl_alu2", "group_low_level", true), test("gl_driver2", "group_low_level", false),
+         test("gl_fernwood_battery", "group_battery", false, true)}};
+    ConfigurationListModel configurationModel;
+    TestListModel testModel;
+    QtUI::HomePage* page = nullptr;
+
+    HomeFixture() {
+        nameTheProgram();
+        configurationModel.setService(&service);
+        testModel.setService(&service);
+        page = new QtUI::HomePage;
+        page->setConfigurationModel(&configurationModel);
+        page->setTestModel(&testModel);
+        page->setService(&service);
+        configurationModel.setCursor(configurations.open());
+        testModel.setCursor(tests.open());
+    }
+    void openSelection() { page->findChild<QPushButton*>("selectButton")->click(); }
+    // The description of the list's row, as a click on it reports it.
+    void describe(int row) {
+        auto* list = page->findChild<ItemScrollWidget*>("testSelectScrollWidget");
+        emit list->descriptionClicked(list->model()->index(row, 0));
+    }
+};
+
+QtUI::OptionsPage* optionsPage(RecordingService& service, const char* corporate) {
+    nameTheProgram();
+    service.properties[ServiceProperty::Corporate] = corporate;
+    auto* page = new QtUI::OptionsPage;
+    page->setService(&service);
+    return page;
+}
+
+}  // namespace
+
+GALLERY_PAGE(home_start) {
+    HomeFixture home;
+    return grabShown(home.page, kPageSize);
+}
+
+GALLERY_PAGE(home_selection) {
+    HomeFixture home;
+    home.openSelection();
+    return grabShown(home.page, kPageSize);
+}
+
+GALLERY_PAGE(home_description) {
+    HomeFixture home;
+    home.openSelection();
+    home.describe(6);
+    return grabShown(home.page, kPageSize);
+}
+
+GALLERY_PAGE(options_page) {
+    RecordingService service;
+    return grabShown(optionsPage(service, "false"), kPageSize);
+}
+
+GALLERY_PAGE(options_logged_in) {
+    RecordingService service;
+    QtUI::OptionsPage* page = optionsPage(service, "false");
+    page->setLoggedIn("anna");
+    return grabShown(page, kPageSize);
+}
+
+GALLERY_PAGE(options_registration) {
+    RecordingService service;
+    QtUI::OptionsPage* page = optionsPage(service, "false");
+    page->findChild<QPushButton*>("registerButton")->click();
+    page->findChild<QLineEdit*>("registerUserLineEdit")->setText("anna");
+    page->findChild<QLineEdit*>("registerPassLineEdit1")->setText("secret");
+    return grabShown(page, kPageSize);
+}
+
+GALLERY_PAGE(options_corporate) {
+    RecordingService service;
+    QtUI::OptionsPage* page = optionsPage(service, "true");
+    page->findChild<QPushButton*>("customResCheckButton")->click();
+    page->findChild<QLineEdit*>("customResWidthEdit")->setText("1920");
+    page->findChild<QLineEdit*>("customResHeightEdit")->setText("1080");
+    page->findChild<QPushButton*>("forceBrightnessCheckButton")->click();
+    page->findChild<QPushButton*>("brightness75Button")->click();
+    return grabShown(page, kPageSize);
+}
+
+GALLERY_PAGE(options_follow_us) {
+    RecordingService service;
+    QtUI::OptionsPage* page = optionsPage(service, "false");
+    page->findChild<QPushButton*>("followUsButton")->click();
+    return grabShown(page, kPageSize);
+}
+
+GALLERY_PAGE(licence_dialog) {
+    return grabModal([]() {
+        QtUI::EULADialog* dialog = QtUI::EULADialog::createLicenseDialog(nullptr, false, Qt::WindowFlags());
+        dialog->exec();
+        delete dialog;
+    });
+}
+
+GALLERY_PAGE(privacy_dialog) {
+    return grabModal([]() {
+        QtUI::EULADialog* dialog = QtUI::EULADialog::createPrivacyDialog(nullptr, true, Qt::WindowFlags());
+        dialog->exec();
+        delete dialog;
+    });
+}
