@@ -216,9 +216,10 @@ void MainWindow::showError(const char* errorKey, const char* message, bool fatal
     } else if (key == QLatin1String("InvalidCredentials")) {
         optionsPage->onInvalidCredentials();
     }
-    showMessageBox(translate(key + QStringLiteral("Title")),
-                   translateWithArgs(key + QStringLiteral("Body"), {text(message)}), QStringLiteral("OK"),
-                   this, QMessageBox::NoIcon);
+    // The error key names both texts of its box.
+    const QString title = translate(key + QStringLiteral("Title"));
+    const QString body = translateWithArgs(key + QStringLiteral("Body"), {text(message)});
+    showMessageBox(title, body, QStringLiteral("OK"), this, QMessageBox::NoIcon);
     if (fatal) {
         closing = true;
         close();
