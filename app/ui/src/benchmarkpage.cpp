@@ -1,6 +1,7 @@
 #include "benchmarkpage.h"
 
 #include <QCloseEvent>
+#include <QOpenGLContext>
 #include <QThread>
 
 #include "benchmarkservice.h"
@@ -121,6 +122,7 @@ void BenchmarkPage::createRenderWidget(const tfw::Graphics& graphics, QThread* r
 
     widget->doneCurrent();
     widget->context()->moveToThread(renderThread);
+    this->renderThread = renderThread;
     graphicsContext = std::make_unique<QGraphicsContext>(widget);
     glWidget = widget;
 }
@@ -131,6 +133,13 @@ void BenchmarkPage::showRenderWidget() {
     }
     glWidget->resize(form->stackedWidget->size());
     form->stackedWidget->setCurrentWidget(glWidget);
+    // An engine may hand the context back to the GUI thread once it has
+    // loaded (detachThread); the run that follows needs it on the render
+    // thread again. A context the engine kept is left where it is.
+    QOpenGLContext* handle = glWidget->context()->contextHandle();
+    if (renderThread != nullptr && handle != nullptr && handle->thread() == QThread::currentThread()) {
+        glWidget->context()->moveToThread(renderThread);
+    }
 }
 
 void BenchmarkPage::onSkipTriggered() {

@@ -54,6 +54,8 @@ private:
 
     std::unique_ptr<Ui::BenchmarkPage> form;
     GLWidget* glWidget = nullptr;
+    // Where the GL widget's context renders: the service's worker thread.
+    QThread* renderThread = nullptr;
     BenchmarkService* service = nullptr;
     // The GL widget's context, or a stand-in that tells the service why no
     // context could be made; what the service last received with loadTest.

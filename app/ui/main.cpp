@@ -1,0 +1,84 @@
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <clocale>
+#include <exception>
+#include <memory>
+
+#include "application.h"
+#include "applicationlogger.h"
+#include "benchmarkservice.h"
+#include "commandline.h"
+#include "format.h"
+#include "linuxruntimeinfo.h"
+#include "mainwindow.h"
+#include "serviceconfig.h"
+#include "uidictionary.h"
+#include "uiresources.h"
+
+namespace {
+
+// Owns what main builds, so that an exception on the way destroys it in the
+// same order as a normal end: the service (stopping the back end), the
+// runtime information, the main window, the application.
+struct Program {
+    std::unique_ptr<QApplication> application;
+    std::unique_ptr<QtUI::MainWindow> mainWindow;
+    std::unique_ptr<tfw::LinuxRuntimeInfo> runtimeInfo;
+    std::shared_ptr<BenchmarkService> service;
+
+    ~Program() {
+        service.reset();
+        runtimeInfo.reset();
+        mainWindow.reset();
+        application.reset();
+    }
+};
+
+int run(int argc, char** argv, ApplicationLogger* logger) {
+    Program program;
+    program.application.reset(new QApplication(argc, argv));
+    setupApplication();
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+    setlocale(LC_NUMERIC, "C");
+
+    QtUI::Dictionary* dictionary = QtUI::Dictionary::instance();
+    dictionary->loadDirectory(QStringLiteral(":/localization"));
+    dictionary->loadDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                              QStringLiteral("/synchronized/localization"));
+    qel::log::write(qel::log::eInfo, "Dictionary loaded");
+
+    program.mainWindow.reset(new QtUI::MainWindow);
+    program.runtimeInfo.reset(new tfw::LinuxRuntimeInfo);
+    program.service.reset(createBenchmarkService(program.mainWindow.get(), program.runtimeInfo.get()),
+                          destroyBenchmarkService);
+    BenchmarkService* service = program.service.get();
+    parseCommandLine(argc, argv, service);
+
+    logger->openLogFile(QString::fromUtf8(service->getProperty(ServiceProperty::AppDataPath)) +
+                        QStringLiteral("/vistrel_gl.log"));
+    qel::log::write(qel::log::eInfo, "Application started");
+
+    service->start();
+    program.mainWindow->setService(service);
+    program.mainWindow->setWindowTitle(QString::fromUtf8(kApplicationName));
+    program.mainWindow->showSplashScreen();
+    return QApplication::exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Never destroyed: lines logged while the program shuts down still
+    // reach both sinks.
+    auto* logger = new ApplicationLogger;
+    qel::log::setLogger(&logger->logger);
+    registerUiResources();
+    try {
+        return run(argc, argv, logger);
+    } catch (const std::exception& error) {
+        qel::log::write(qel::log::eError, qel::format("%s") % error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+class BenchmarkService;
+
+// The program's identity. The organisation and application names also name
+// the folders of the standard locations.
+extern const char* const kOrganizationName;
+extern const char* const kOrganizationDomain;
+extern const char* const kApplicationName;
+extern const char* const kApplicationVersion;
+extern const char* const kBenchmarkId;
+extern const char* const kPackageName;
+
+// Identity, the std::string meta type, the Qt message handler and the style.
+// Call once the QApplication exists.
+void setupApplication();
+
+// The deleter of the program's shared pointer to the service.
+void destroyBenchmarkService(BenchmarkService* service);

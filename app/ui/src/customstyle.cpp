@@ -1,0 +1,9 @@
+#include "customstyle.h"
+
+void CustomStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                const QWidget* widget) const {
+    if (element == QStyle::PE_FrameFocusRect) {
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}

@@ -1,0 +1,231 @@
+// The pieces of the program entry: where the command line puts the base
+// folder, which Qt messages reach the log, and a log file that cannot be
+// opened.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <future>
+
+#include "applicationlogger.h"
+#include "commandline.h"
+#include "logcapture.h"
+#include "qtmessagehandler.h"
+#include "recordingservice.h"
+#include "serviceconfig.h"
+
+namespace {
+
+// Records every line of a logger it is added to.
+class LineSink : public qel::log::Sink {
+public:
+    void write(const qel::log::Record& record) override { lines.push_back(record.line()); }
+    std::vector<std::string> lines;
+};
+
+// Makes the application logger current while it lives.
+struct CurrentLogger {
+    explicit CurrentLogger(ApplicationLogger& logger) : previous(qel::log::getLogger()) {
+        qel::log::setLogger(&logger.logger);
+    }
+    ~CurrentLogger() { qel::log::setLogger(previous); }
+    qel::log::Logger* previous;
+};
+
+bool hasSink(ApplicationLogger& logger, qel::log::Sink* sink) {
+    const std::vector<qel::log::Sink*>& sinks = logger.logger.sinks();
+    return std::find(sinks.begin(), sinks.end(), sink) != sinks.end();
+}
+
+}  // namespace
+
+class ProgramEntryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void basePath_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<QString>("base");
+        const QStringList none{"vistrel_gl"};
+        QTest::newRow("program folder") << none << "/usr/local/app"
+                                        << "/usr/local/app";
+        QTest::newRow("bin folder, dots kept") << none << "/opt/x/bin"
+                                               << "/opt/x/bin/..";
+        QTest::newRow("sbin is no bin folder") << none << "/opt/x/sbin"
+                                               << "/opt/x/sbin";
+        QTest::newRow("bundle") << none << "/Apps/V.app/Contents/MacOS"
+                                << "/Apps/V.app/Contents/MacOS/../Resources";
+        QTest::newRow("long option, trailing separator")
+            << QStringList{"vistrel_gl", "--basepath", "/data/bench/"} << "/opt/x/bin"
+            << "/data/bench";
+        QTest::newRow("short option") << QStringList{"vistrel_gl", "-b", "/data/bench/"} << "/opt/x/bin"
+                                      << "/data/bench";
+        QTest::newRow("long option with equals")
+            << QStringList{"vistrel_gl", "--basepath=/data/./bench//x/.."} << "/opt/x/bin"
+            << "/data/bench";
+        QTest::newRow("window, long") << QStringList{"vistrel_gl", "--window"} << "/usr/local/app"
+                                      << "/usr/local/app";
+        QTest::newRow("window, short") << QStringList{"vistrel_gl", "-w"} << "/usr/local/app"
+                                       << "/usr/local/app";
+        QTest::newRow("unknown option and a file name")
+            << QStringList{"vistrel_gl", "--fullscreen", "results.txt"} << "/usr/local/app"
+            << "/usr/local/app";
+        QTest::newRow("unknown option before basepath")
+            << QStringList{"vistrel_gl", "--fullscreen", "-b", "/data"} << "/usr/local/app"
+            << "/data";
+    }
+    void basePath() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, programDir);
+        QFETCH(QString, base);
+        QCOMPARE(basePathFromArguments(arguments, programDir), base);
+    }
+
+    void commandLineSetsEveryPropertyInOrder() {
+        RecordingService service;
+        char program[] = "vistrel_gl";
+        char option[] = "--basepath";
+        char value[] = "/data/bench/";
+        char* argv[] = {program, option, value};
+        parseCommandLine(3, argv, &service);
+
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const std::vector<std::pair<unsigned, QString>> expected = {
+            {ServiceProperty::BenchmarkId, "vistrel_gl"},
+            {ServiceProperty::Version, "4.0.13"},
+            {ServiceProperty::PackageName, QString()},
+            {ServiceProperty::Locale, QLocale::system().name()},
+            {ServiceProperty::Platform, "linux"},
+            {ServiceProperty::StoreName, "linux distribution"},
+            {ServiceProperty::AppDataPath, data},
+            {ServiceProperty::SyncPath, cache + "/synchronized"},
+            {ServiceProperty::DataPath, cache + "/synchronized/data"},
+            {ServiceProperty::Windowed, "false"},
+            {ServiceProperty::ConfigPath, "/data/bench/config"},
+            {ServiceProperty::PluginPath, "/data/bench/plugins"},
+            {ServiceProperty::AssetImagePath, ":"},
+            {ServiceProperty::TestImagePath, "/data/bench/images"},
+        };
+        QCOMPARE(service.calls.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const std::string prefix = "setProperty " + std::to_string(expected[i].first) + " ";
+            QVERIFY2(service.calls[i].rfind(prefix, 0) == 0, service.calls[i].c_str());
+            if (!expected[i].second.isNull()) {
+                QCOMPARE(QString::fromStdString(service.calls[i].substr(prefix.size())), expected[i].second);
+            }
+        }
+        QVERIFY(!service.properties[ServiceProperty::PackageName].empty());
+    }
+
+    void qtMessagesReachTheLogByType_data() {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("warning") << int(QtWarningMsg) << "a warning"
+                                 << "[WARN ]: a warning";
+        QTest::newRow("critical") << int(QtCriticalMsg) << "a critical"
+                                  << "[ERROR]: a critical";
+        QTest::newRow("fatal") << int(QtFatalMsg) << "a fatal"
+                               << "[ERROR]: a fatal";
+        QTest::newRow("debug") << int(QtDebugMsg) << "a debug"
+                               << "";
+        QTest::newRow("info") << int(QtInfoMsg) << "an info"
+                              << "";
+        QTest::newRow("timer warning")
+            << int(QtWarningMsg) << "QObject::killTimer: Timers cannot be stopped from another thread"
+            << "";
+        QTest::newRow("timer critical") << int(QtCriticalMsg) << "cannot be stopped from another thread!"
+                                        << "";
+        QTest::newRow("other case is kept") << int(QtWarningMsg) << "Cannot Be Stopped From Another Thread"
+                                            << "[WARN ]: Cannot Be Stopped From Another Thread";
+        QTest::newRow("format characters stay text") << int(QtWarningMsg) << "100% %s done"
+                                                     << "[WARN ]: 100% %s done";
+        QTest::newRow("UTF-8") << int(QtWarningMsg) << QString::fromUtf8("Größe ✓")
+                               << QString::fromUtf8("[WARN ]: Größe ✓");
+    }
+    void qtMessagesReachTheLogByType() {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(QString, line);
+        LogCapture capture;
+        qtMessageHandler(QtMsgType(type), QMessageLogContext(), message);
+        if (line.isEmpty()) {
+            QVERIFY(capture.lines.empty());
+        } else {
+            QCOMPARE(capture.lines.size(), size_t(1));
+            QCOMPARE(QString::fromStdString(capture.lines[0]), line);
+        }
+    }
+
+    void logFileIsTruncatedAndStartsWhereItIsOpened() {
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/vistrel_gl.log";
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[INFO ]: the previous run\n");
+        old.close();
+
+        auto* logger = new ApplicationLogger;  // never destroyed, as in the program
+        CurrentLogger current(*logger);
+        qel::log::write(qel::log::eInfo, "Dictionary loaded");
+        QVERIFY(logger->openLogFile(path));
+        QVERIFY(hasSink(*logger, &logger->fileSink));
+        qel::log::write(qel::log::eInfo, "Application started");
+        qel::log::write(qel::log::eDebug, "below the level");
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[INFO ]: Application started\n"));
+    }
+
+    void logFileThatCannotBeOpenedIsOneWarningAndNoSink_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("missing folder") << "missing/vistrel_gl.log";
+        QTest::newRow("a folder") << "";
+    }
+    void logFileThatCannotBeOpenedIsOneWarningAndNoSink() {
+        QFETCH(QString, relative);
+        QTemporaryDir dir;
+        auto* logger = new ApplicationLogger;
+        LineSink lines;
+        logger->logger.addSink(&lines);
+        CurrentLogger current(*logger);
+        qInstallMessageHandler(qtMessageHandler);
+
+        QVERIFY(!logger->openLogFile(dir.path() + "/" + relative));
+        QCOMPARE(lines.lines.size(), size_t(1));
+        QVERIFY2(lines.lines[0].rfind("[WARN ]: ", 0) == 0, lines.lines[0].c_str());
+        QVERIFY(!hasSink(*logger, &logger->fileSink));
+
+        // Lines afterwards, from another thread too, still come out: nothing
+        // writes to the unopened file, so no Qt warning re-enters the logger.
+        auto done = std::async(std::launch::async, [] {
+            qel::log::write(qel::log::eInfo, "Application started");
+            qWarning("a warning");
+        });
+        QVERIFY(done.wait_for(std::chrono::seconds(10)) == std::future_status::ready);
+        QCOMPARE(lines.lines.size(), size_t(3));
+        QCOMPARE(lines.lines[2], std::string("[WARN ]: a warning"));
+        qInstallMessageHandler(nullptr);
+    }
+
+    void fileSinkLeftUnopenedWritesNothing() {
+        // The direct form of the deadlock: a sink that writes to a closed
+        // QFile makes Qt warn from inside the sink.
+        QFileSink sink;
+        LogCapture capture;
+        qInstallMessageHandler(qtMessageHandler);
+        qel::log::Record record(qel::log::eInfo, "a line");
+        sink.write(record);
+        qInstallMessageHandler(nullptr);
+        QVERIFY(capture.lines.empty());
+    }
+};
+
+QTEST_MAIN(ProgramEntryTest)
+#include "programentry_test.moc"
