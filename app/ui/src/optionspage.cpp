@@ -23,12 +23,15 @@ namespace {
 // The maker's pages. Every link the page opens is one of these or is built
 // from the organisation domain that the program sets at start-up.
 const char* const kSocialLinks[][2] = {
-    {"twitter", "https://twitter.com/brasmel"},      {"linkedin", "https://www.linkedin.com/company/brasmel"},
-    {"youtube", "https://www.youtube.com/@brasmel"}, {"vimeo", "https://vimeo.com/brasmel"},
-    {"gplus", "https://plus.google.com/+brasmel"},   {"facebook", "https://www.facebook.com/brasmel"},
+    {"twitter", "https://www.brasmel.example/follow/twitter"},
+    {"linkedin", "https://www.brasmel.example/follow/linkedin"},
+    {"youtube", "https://www.brasmel.example/follow/youtube"},
+    {"vimeo", "https://www.brasmel.example/follow/vimeo"},
+    {"gplus", "https://www.brasmel.example/follow/gplus"},
+    {"facebook", "https://www.brasmel.example/follow/facebook"},
 };
-const char* const kOrgLink = "https://www.brasmel.com";
-const char* const kOrgLinkText = "www.brasmel.com";
+const char* const kOrgLink = "https://www.brasmel.example";
+const char* const kOrgLinkText = "www.brasmel.example";
 const char* const kSupportMailbox = "support";
 const char* const kSiblingProduct = "arkalon";
 const char* const kLinkProperty = "link";

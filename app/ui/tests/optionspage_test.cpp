@@ -65,7 +65,7 @@ class OptionsPageTest : public QObject {
 private slots:
     void initTestCase() {
         useProgramResources();
-        QCoreApplication::setOrganizationDomain("brasmel.com");
+        QCoreApplication::setOrganizationDomain("brasmel.example");
     }
 
     void corporateRules_data() {
@@ -194,15 +194,15 @@ private slots:
         for (int i = 0; i < 8; ++i) {
             QVERIFY2(recorder.opened.at(i).startsWith("https://"), qPrintable(recorder.opened.at(i)));
         }
-        QCOMPARE(recorder.opened.at(7), QString("https://brasmel.com"));
-        QCOMPARE(recorder.opened.at(8), QString("mailto:support@brasmel.com"));
-        QCOMPARE(options.button("productLinkButton")->text(), QString("brasmel.com"));
+        QCOMPARE(recorder.opened.at(7), QString("https://brasmel.example"));
+        QCOMPARE(recorder.opened.at(8), QString("mailto:support@brasmel.example"));
+        QCOMPARE(options.button("productLinkButton")->text(), QString("brasmel.example"));
     }
 
     void aDomainThatIsNoHostGivesNoLink() {
         QCoreApplication::setOrganizationDomain("evil.example/x?y=\"z\"");
         Options options;
-        QCoreApplication::setOrganizationDomain("brasmel.com");
+        QCoreApplication::setOrganizationDomain("brasmel.example");
         QVERIFY(options.button("productLinkButton")->property("link").toString().isEmpty());
         QVERIFY(options.button("contactusButton")->property("link").toString().isEmpty());
     }

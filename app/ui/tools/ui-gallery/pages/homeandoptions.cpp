@@ -25,7 +25,7 @@ const QSize kPageSize(1280, 688);
 void nameTheProgram() {
     QCoreApplication::setApplicationName(QStringLiteral("Vistrel GL"));
     QCoreApplication::setApplicationVersion(QStringLiteral("4.0.13"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("brasmel.com"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("brasmel.example"));
 }
 
 TestItem test(const std::string& name, const std::string& group, bool checked, bool runalone = false) {
