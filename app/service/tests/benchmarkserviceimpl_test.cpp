@@ -21,6 +21,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../../../frameworks/systeminfo/tests/glprobesupport.h"
 #include "background/backgroundfixture.h"
 #include "benchmarkservicecallback.h"
 #include "cursor.h"
@@ -39,18 +40,6 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
-
-bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
-
-#define REQUIRE_DISPLAY()                                   \
-    do {                                                    \
-        if (!hasDisplay()) {                                \
-            GTEST_SKIP() << "needs an X display (DISPLAY)"; \
-        }                                                   \
-    } while (0)
 
 int linesWith(const Strings& lines, const std::string& text) {
     int count = 0;

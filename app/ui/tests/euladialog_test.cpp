@@ -10,18 +10,10 @@
 #include <QtTest>
 
 #include "euladialog.h"
+#include "linkrecorder.h"
 #include "support/modalanswer.h"
 #include "uidictionary.h"
 #include "widgetfixture.h"
-
-// Records the links handed to the desktop instead of opening them.
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
-};
 
 class EULADialogTest : public QObject {
     Q_OBJECT

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "euladialog.h"
+#include "linkrecorder.h"
 #include "optionspage.h"
 #include "recordingservice.h"
 #include "serviceconfig.h"
@@ -19,15 +20,6 @@
 
 using Calls = std::vector<std::string>;
 Q_DECLARE_METATYPE(Calls)
-
-// Records the links handed to the desktop instead of opening them.
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
-};
 
 namespace {
 

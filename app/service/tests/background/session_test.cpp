@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../../../../frameworks/systeminfo/tests/glprobesupport.h"
 #include "backgroundfixture.h"
 #include "backgroundtasksprivate.h"
 #include "enginejournal.h"
@@ -57,18 +58,6 @@ std::string engineScript(const std::string& members, const char* resultMember, c
     script.toString(text, true);
     return text;
 }
-
-bool hasDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display != nullptr && *display != '\0';
-}
-
-#define REQUIRE_DISPLAY()                                   \
-    do {                                                    \
-        if (!hasDisplay()) {                                \
-            GTEST_SKIP() << "needs an X display (DISPLAY)"; \
-        }                                                   \
-    } while (0)
 
 class SessionTest : public BackgroundFixture {
 protected:

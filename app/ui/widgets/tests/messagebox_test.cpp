@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "linkrecorder.h"
 #include "messagebox.h"
 #include "widgetfixture.h"
 
@@ -40,15 +41,6 @@ void answerBox(const QString& buttonName, std::function<void(QMessageBox*)> insp
 }
 
 }  // namespace
-
-// Records the links handed to the desktop instead of opening a browser.
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public:
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
-};
 
 class MessageBoxTest : public QObject {
     Q_OBJECT
