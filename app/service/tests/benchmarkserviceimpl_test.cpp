@@ -492,29 +492,11 @@ TEST_F(BenchmarkServiceTest, ReportsOfAnAbandonedLoadAreIgnored) {
 }
 
 // Serves the tree from memory, its largest file held halfway.
-void serveHeld(replotest::HttpFixture& server, const std::string& root) {
-    std::uintmax_t largest = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            largest = std::max(largest, entry.file_size());
-        }
-    }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            replotest::ServedFile file;
-            file.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            file.holdAfter = entry.file_size() == largest ? file.body.size() / 2 : std::string::npos;
-            server.serve("/" + std::filesystem::relative(entry.path(), root).string(), file);
-        }
-    }
-}
-
 TEST_F(BenchmarkServiceTest, StopDuringSynchronisationCancelsIt) {
     const std::string tree = dir.file("tree");
     buildSyncTree(tree, 3);
     replotest::HttpFixture server;
-    serveHeld(server, tree);
+    bgtest::serveTree(server, tree);
     writeServices(R"({"sync_hosts": [")" + server.url("/index.json") + R"("]})");
     makeService(true);
     service->start();

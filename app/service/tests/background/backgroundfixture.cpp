@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "desktopcontextrequest.h"
 #include "error.h"
+#include "httpfixture.h"
 #include "json/jsonvalue.h"
 #include "testconfigurations.h"
 #include "testitem.h"
@@ -191,6 +193,29 @@ void SessionPlayer::play(size_t limit) {
         } else if (event == "testLoaded") {
             tasks_.runTest();
         }
+    }
+}
+
+void serveTree(replotest::HttpFixture& server, const std::string& root) {
+    std::string largest;
+    std::uintmax_t largestSize = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file() && entry.file_size() > largestSize) {
+            largestSize = entry.file_size();
+            largest = entry.path().string();
+        }
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        replotest::ServedFile file;
+        file.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (entry.path().string() == largest) {
+            file.holdAfter = file.body.size() / 2;
+        }
+        server.serve("/" + std::filesystem::relative(entry.path(), root).string(), file);
     }
 }
 

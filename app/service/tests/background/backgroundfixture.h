@@ -25,7 +25,15 @@
 #include "systeminfogateway.h"
 #include "testrunner.h"
 
+namespace replotest {
+class HttpFixture;
+}
+
 namespace bgtest {
+
+// Serves a folder made by the synchronisation tree builder from memory, the
+// largest file held halfway until resumed.
+void serveTree(replotest::HttpFixture& server, const std::string& root);
 
 using Strings = std::vector<std::string>;
 

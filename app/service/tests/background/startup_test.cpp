@@ -150,31 +150,6 @@ TEST_F(StartupTest, StoredSelectionsAndRestrictionsOfTestsTheListLacksAreSkipped
     EXPECT_EQ("", cellText(*tests, row("gl_fill2"), "incompatibilityText"));
 }
 
-// Serves a folder made by the synchronisation tree builder from memory, the
-// largest file held halfway until resumed.
-void serveTree(replotest::HttpFixture& server, const std::string& root) {
-    std::string largest;
-    std::uintmax_t largestSize = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file() && entry.file_size() > largestSize) {
-            largestSize = entry.file_size();
-            largest = entry.path().string();
-        }
-    }
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file()) {
-            continue;
-        }
-        std::ifstream in(entry.path(), std::ios::binary);
-        replotest::ServedFile file;
-        file.body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (entry.path().string() == largest) {
-            file.holdAfter = file.body.size() / 2;
-        }
-        server.serve("/" + std::filesystem::relative(entry.path(), root).string(), file);
-    }
-}
-
 TEST_F(StartupTest, SynchronisationReportsProgressThenRefreshesEverything) {
     const std::string tree = dir.file("tree");
     buildSyncTree(tree, 3);
