@@ -195,8 +195,17 @@ TEST_F(StartupTest, SynchronisationReportsProgressThenRefreshesEverything) {
                                                "synchronizationFinished"));
     const std::vector<TaskRecorder::Progress> progress = recorder.progress();
     ASSERT_FALSE(progress.empty());
+    // The timer fires at once, so reports taken before the download knew its
+    // size read all zeros; once the size is known it stays.
+    bool sized = false;
     long long done = 0;
     for (const TaskRecorder::Progress& p : progress) {
+        sized = sized || p.total > 0;
+        if (!sized) {
+            EXPECT_EQ(0, p.done);
+            EXPECT_EQ(0.0f, p.fraction);
+            continue;
+        }
         // (fraction, total, done): the fraction of the transfer the other two give.
         EXPECT_EQ(progress.back().total, p.total);
         EXPECT_GE(p.done, done);
