@@ -60,6 +60,16 @@ std::string needsVersion(const GlInfo& gl, int desktopVersion, int esVersion, co
            std::to_string(needed % 10) + "; the context offers " + gl.describe();
 }
 
+std::string needsSimpleShading(const GlInfo& gl, const char* feature) {
+    if (!gl.desktop || gl.version >= 33 || gl.version < 30) {
+        return needsVersion(gl, 33, 30, feature);
+    }
+    const char* missing = !gl.hasExtension("GL_ARB_explicit_attrib_location") ? "GL_ARB_explicit_attrib_location"
+                          : gl.version < 32 && !gl.hasExtension("GL_ARB_sync") ? "GL_ARB_sync"
+                                                                                : nullptr;
+    return missing ? std::string(feature) + " needs " + missing + " on " + gl.describe() : std::string();
+}
+
 Engine::Engine(WorkloadFactory factory) : factory_(std::move(factory)) {}
 
 void Engine::setGraphicsContext(GraphicsContext* context) {

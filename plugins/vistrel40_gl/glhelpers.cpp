@@ -72,13 +72,19 @@ std::string GlInfo::describe() const {
            std::to_string(version % 10);
 }
 
+Glsl simpleDialect(const GlInfo& gl) {
+    return gl.desktop && gl.version < 33 ? Glsl::V130 : Glsl::V330;
+}
+
 std::string glslHeader(const GlInfo& gl, Glsl dialect, bool highp) {
     if (gl.desktop) {
-        static const char* const versions[] = {"#version 330 core\n", "#version 400 core\n",
-                                               "#version 430 core\n"};
+        static const char* const versions[] = {
+            "#version 130\n#extension GL_ARB_explicit_attrib_location : require\n", "#version 330 core\n",
+            "#version 400 core\n", "#version 430 core\n"};
         return versions[static_cast<int>(dialect)];
     }
-    static const char* const versions[] = {"#version 300 es\n", "#version 320 es\n", "#version 310 es\n"};
+    static const char* const versions[] = {"#version 300 es\n", "#version 300 es\n", "#version 320 es\n",
+                                           "#version 310 es\n"};
     std::string header = versions[static_cast<int>(dialect)];
     header += highp ? "precision highp float;\n" : "precision mediump float;\n";
     header += "precision highp int;\nprecision highp sampler2DShadow;\nprecision highp sampler2DArray;\n";

@@ -27,8 +27,14 @@ struct GlInfo {
 };
 
 // GLSL dialects the workloads are written in; each maps to the matching
-// OpenGL ES shading language on an ES context.
-enum class Glsl { V330, V400, V430 };
+// OpenGL ES shading language on an ES context. V130 is the OpenGL 3.0 form
+// of V330 for the simple workloads: the same shaders, with attribute and
+// output locations from GL_ARB_explicit_attrib_location.
+enum class Glsl { V130, V330, V400, V430 };
+
+// The dialect of the simple workloads on this context: V130 below OpenGL
+// 3.3, else V330.
+Glsl simpleDialect(const GlInfo& gl);
 
 // The first lines of every shader: version, and on ES the default precisions
 // (medium for float when `highp` is false).

@@ -60,5 +60,8 @@ std::unique_ptr<Workload> makeQualityWorkload(bool highp);
 
 // The reason text for a context below the versions a workload needs.
 std::string needsVersion(const GlInfo& gl, int desktopVersion, int esVersion, const char* feature);
+// The same for the simple workloads, which also run on OpenGL 3.0 with the
+// extensions their V130 shaders and the frame loop's fences need.
+std::string needsSimpleShading(const GlInfo& gl, const char* feature);
 
 }  // namespace vistrel40

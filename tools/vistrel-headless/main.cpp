@@ -196,15 +196,18 @@ struct CursorCloser {
 };
 using CursorHandle = std::unique_ptr<Cursor, CursorCloser>;
 
-// "OK" or "FAILED", test, score and unit, and the row's result text.
+// "OK" or "FAILED", test, score and unit, and the row's result text; a
+// failed row also gives its reason.
 void printResults(HeadlessUi& ui, BenchmarkService& service, long long sessionId) {
     CursorHandle results(service.getResultForSessionPointer(sessionId));
     ui.waitForRows(*results);
     Row row(*results);
     for (int i = 0; results->moveToPosition(i); ++i) {
-        std::printf("  %-6s %-32s %14.3f %-8s %s\n", row.number("status") == 1 ? "OK" : "FAILED",
-                    row.text("title").c_str(), row.real("primaryScore"), row.text("primaryUnit").c_str(),
-                    row.text("major").c_str());
+        const bool ok = row.number("status") == 1;
+        const std::string reason = ok ? std::string() : row.text("minor");
+        std::printf("  %-6s %-32s %14.3f %-8s %s%s%s\n", ok ? "OK" : "FAILED", row.text("title").c_str(),
+                    row.real("primaryScore"), row.text("primaryUnit").c_str(), row.text("major").c_str(),
+                    reason.empty() ? "" : ": ", reason.c_str());
     }
     std::fflush(stdout);
 }
@@ -243,8 +246,10 @@ bool selectTests(HeadlessUi& ui, BenchmarkService& service, const std::vector<st
     Row row(*tests);
     std::set<std::string> missing(wanted.begin(), wanted.end());
     bool runnable = true;
+    std::string listed;
     for (int i = 0; tests->moveToPosition(i); ++i) {
         const std::string id = row.text("title");
+        listed += (listed.empty() ? "" : ",") + id;
         const bool selected = missing.erase(id) > 0;
         if (selected && row.number("isEnabled") == 0) {
             std::fprintf(stderr, "vistrel-headless: %s cannot run here: %s\n", id.c_str(),
@@ -256,6 +261,9 @@ bool selectTests(HeadlessUi& ui, BenchmarkService& service, const std::vector<st
     for (const std::string& id : missing) {
         std::fprintf(stderr, "vistrel-headless: no test %s in this machine's list\n", id.c_str());
         runnable = false;
+    }
+    if (!missing.empty()) {
+        std::fprintf(stderr, "vistrel-headless: the list has %s\n", listed.c_str());
     }
     return runnable;
 }

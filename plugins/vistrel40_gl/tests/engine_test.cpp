@@ -315,6 +315,26 @@ TEST(EngineIncompatible, OlderContextGetsAReasonNotACrash) {
               outcome.group.results.at(0).error_string);
 }
 
+// The tests of the OpenGL 3.0 list run there; the others say what they lack.
+TEST(EngineIncompatible, SimpleWorkloadsRunOnOpenGl30) {
+    ScopedEnv version("MESA_GL_VERSION_OVERRIDE", "3.0");
+    ScopedEnv playTime("VISTREL_PLAY_MS", "100");
+    // What a test of the 3.0 list gets.
+    TestSurface surface(320, 180, TestSurface::Compatibility);
+    for (const char* id : {"gl_alu_off", "gl_fill"}) {
+        SCOPED_TRACE(id);
+        const EngineOutcome outcome = runEngine(surface, embeddedDescriptor(id));
+        const tfw::Result& result = outcome.group.results.at(0);
+        EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
+        EXPECT_GT(result.score, 0);
+        EXPECT_EQ(0u, result.gfx_result.graphics_version.rfind("3.0", 0)) << result.gfx_result.graphics_version;
+    }
+    const EngineOutcome outcome = runEngine(surface, embeddedDescriptor("gl_blending"));
+    EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
+    EXPECT_EQ("The blended panels needs OpenGL 3.3; the context offers OpenGL 3.0",
+              outcome.group.results.at(0).error_string);
+}
+
 // Runs share one context with whatever the program does next: a run leaves
 // no GL object behind, whether it ends, is cancelled or fails, and hands the
 // context back detached.

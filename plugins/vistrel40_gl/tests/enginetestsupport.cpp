@@ -28,6 +28,9 @@ TestSurface::TestSurface(int width, int height, Api api) : width_(width), height
     if (api == Desktop) {
         context_.setVersion(3, 3);
         context_.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    } else if (api == Compatibility) {
+        context_.setVersion(2, 1);
+        context_.setDesktopGL(GraphicsContext::FLAG_COMPATIBILITY_PROFILE);
     } else {
         context_.setVersion(3, 2);
     }

@@ -12,12 +12,13 @@
 // The embedded descriptor of a test, as the program ships it.
 tfw::Descriptor embeddedDescriptor(const std::string& testId);
 
-// A desktop OpenGL core context (or an OpenGL ES 3.2 one) on a pbuffer of
-// the given size, not current on any thread, as a test session hands it to
-// the runner.
+// A desktop OpenGL 3.3 core context (a 2.1 compatibility one, which gives
+// the highest version the driver offers there, or an OpenGL ES 3.2 one) on a
+// pbuffer of the given size, not current on any thread, as a test session
+// hands it to the runner.
 class TestSurface {
 public:
-    enum Api { Desktop, Es };
+    enum Api { Desktop, Compatibility, Es };
     explicit TestSurface(int width = 320, int height = 180, Api api = Desktop);
     GraphicsContext& context() { return context_; }
     bool valid() const { return valid_; }

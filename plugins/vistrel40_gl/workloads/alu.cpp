@@ -37,12 +37,12 @@ public:
 
     std::string missingFeature(const GlInfo& gl) const override {
         return heavy_ ? needsVersion(gl, 40, 32, "The heavier arithmetic shader")
-                      : needsVersion(gl, 33, 30, "The arithmetic shader");
+                      : needsSimpleShading(gl, "The arithmetic shader");
     }
 
     bool load(GlPool& pool, const GlInfo& gl, int, int, const std::atomic<bool>&,
               std::string& error) override {
-        const std::string header = glslHeader(gl, heavy_ ? Glsl::V400 : Glsl::V330) +
+        const std::string header = glslHeader(gl, heavy_ ? Glsl::V400 : simpleDialect(gl)) +
                                    (heavy_ ? "#define ITERATIONS 20\n#define HEAVY 1\n"
                                            : "#define ITERATIONS 16\n#define HEAVY 0\n");
         program_ = pool.program({{GL_VERTEX_SHADER, header + kFullscreenVertexShader},

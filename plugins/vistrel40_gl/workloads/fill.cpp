@@ -119,13 +119,13 @@ public:
     explicit FillWorkload(int variant) : textures_(variant >= 2 ? 4 : 2), trilinear_(variant >= 2) {}
 
     std::string missingFeature(const GlInfo& gl) const override {
-        return needsVersion(gl, 33, 30, "The texture fill test");
+        return needsSimpleShading(gl, "The texture fill test");
     }
 
     bool load(GlPool& pool, const GlInfo& gl, int, int, const std::atomic<bool>& cancelled,
               std::string& error) override {
         const std::string header =
-            glslHeader(gl, Glsl::V330) + "#define TEXTURES " + std::to_string(textures_) + "\n";
+            glslHeader(gl, simpleDialect(gl)) + "#define TEXTURES " + std::to_string(textures_) + "\n";
         program_ = pool.program({{GL_VERTEX_SHADER, header + kFullscreenVertexShader},
                                  {GL_FRAGMENT_SHADER, header + kFillFragment}},
                                 error);

@@ -3,13 +3,20 @@
 # run that synchronises into empty folders and runs two tests, and a second
 # run that reads the session back from the encrypted results database.
 #
-#   end_to_end.sh HEADLESS MAKE_SYNC_TREE SYNC_SERVER_SCRIPT
+#   end_to_end.sh HEADLESS MAKE_SYNC_TREE SYNC_SERVER_SCRIPT TESTS [GL_VERSION]
+#
+# GL_VERSION makes Mesa offer no more than that OpenGL version (and OpenGL
+# ES 2.0), so the service picks the test list of such a machine: the tests
+# must be in that list.
 set -euo pipefail
 
 headless=$1
 make_sync_tree=$2
 sync_server=$3
-tests=gl_alu2_off,gl_fill2_off
+tests=$4
+if [[ -n ${5:-} ]]; then
+  export MESA_GL_VERSION_OVERRIDE=$5 MESA_GLES_VERSION_OVERRIDE=2.0
+fi
 
 if [[ -z ${DISPLAY:-} ]]; then
   echo "SKIP: needs an X display (DISPLAY)"
