@@ -117,10 +117,17 @@ QVector<GroupProxyModel::Cell> GroupProxyModel::buildRows() const {
     if (source == nullptr) {
         return built;
     }
+    // Rows without results go before the grouping, so that a header always
+    // reads a row that is shown: a group keeps its heading while any of its
+    // rows stays, and its rows never slip under the previous group's heading.
     QVariant lastGroup = kNoGroup;
     const int sourceRows = source->rowCount();
     for (int row = 0; row < sourceRows; ++row) {
-        const QVariant group = source->index(row, 0).data(CursorListModel::GroupRole);
+        const QModelIndex origin = source->index(row, 0);
+        if (hideMissingResults && origin.data(CursorListModel::MajorRole).toString() == kMissingResult) {
+            continue;
+        }
+        const QVariant group = origin.data(CursorListModel::GroupRole);
         if (group != lastGroup) {
             lastGroup = group;
             built.append({row, 0, true});
@@ -144,16 +151,6 @@ QVector<GroupProxyModel::Cell> GroupProxyModel::buildRows() const {
             checked == counted ? Qt::Checked : (checked > 0 ? Qt::PartiallyChecked : Qt::Unchecked);
         counted = 0;
         checked = 0;
-    }
-
-    // A header reads the first row of its group, so a group whose first row
-    // has no result loses its header as well.
-    if (hideMissingResults) {
-        for (int i = built.size() - 1; i >= 0; --i) {
-            if (sourceIndex(built[i]).data(CursorListModel::MajorRole).toString() == kMissingResult) {
-                built.remove(i);
-            }
-        }
     }
     return built;
 }

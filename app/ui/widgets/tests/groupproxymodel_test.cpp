@@ -128,15 +128,80 @@ private slots:
         QCOMPARE(proxy.roleNames(), grouped.model.roleNames());
     }
 
-    void missingResultsAreDroppedWithTheirHeader() {
+    // Rows as "<group><result>", "-" for a missing result; headers in the
+    // expected layout name the source row they read: "HA@1".
+    void missingResultsKeepEveryRowUnderItsOwnHeading_data() {
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first row of a group missing") << "A- A1 B1"
+                                                      << "HA@1 1 HB@2 2";
+        QTest::newRow("whole group missing") << "A- A- B1"
+                                             << "HB@2 2";
+        QTest::newRow("only row of the last group missing") << "A1 A2 B-"
+                                                            << "HA@0 0 1";
+        QTest::newRow("group comes back, first rows missing") << "A- A1 B- B2 A- A3"
+                                                              << "HA@1 1 HB@3 3 HA@5 5";
+        QTest::newRow("group between two runs disappears") << "A1 B- A2"
+                                                           << "HA@0 0 2";
+        QTest::newRow("nothing left") << "A- B-"
+                                      << "";
+    }
+    void missingResultsKeepEveryRowUnderItsOwnHeading() {
+        QFETCH(QString, rows);
+        QFETCH(QString, expected);
+        std::vector<std::pair<std::string, std::string>> cells;
+        for (const QString& row : rows.split(' ')) {
+            const QString major = row.mid(1) == "-" ? "Results_NA" : row.mid(1);
+            cells.emplace_back(row.left(1).toStdString(), major.toStdString());
+        }
+        Grouped<CellRow> grouped(results(cells));
+        grouped.proxy.setHideMissingResults(true);
+        grouped.source.refresh(results(cells));
+
+        QStringList words;
+        for (int row = 0; row < grouped.proxy.rowCount(); ++row) {
+            const QModelIndex index = grouped.proxy.index(row, 0);
+            const QString source = QString::number(grouped.proxy.mapToSource(index).row());
+            words << (index.data(CursorListModel::GroupHeaderRole).toBool()
+                          ? "H" + index.data(CursorListModel::GroupRole).toString() + "@" + source
+                          : source);
+        }
+        QCOMPARE(words.join(' '), expected);
+    }
+
+    void missingResultsWaitForTheNextRebuild() {
         const auto rows = results({{"A", "Results_NA"}, {"A", "1234"}, {"B", "56"}, {"B", "Results_NA"}});
         Grouped<CellRow> grouped(rows);
         QCOMPARE(layout(grouped.proxy), QString("HA 0 1 HB 2 3"));
-
         grouped.proxy.setHideMissingResults(true);
-        QCOMPARE(layout(grouped.proxy), QString("HA 0 1 HB 2 3"));  // waits for the next rebuild
+        QCOMPARE(layout(grouped.proxy), QString("HA 0 1 HB 2 3"));
         grouped.source.refresh(rows);
-        QCOMPARE(layout(grouped.proxy), QString("1 HB 2"));
+        QCOMPARE(layout(grouped.proxy), QString("HA 1 HB 2"));
+    }
+
+    // A header that lost its group's first row takes its value, flags and
+    // check state from the rows that remain, not from the hidden one.
+    void headerReadsTheRowsThatRemain() {
+        CellRow::columns = {"title", "group", "major", "isChecked", "isEnabled"};
+        const auto row = [](const char* major, bool checked, bool enabled) {
+            return CellRow{{CellValue::fromString("gl_alu"), CellValue::fromString("A"),
+                            CellValue::fromString(major), CellValue::fromInteger(checked ? 1 : 0),
+                            CellValue::fromInteger(enabled ? 1 : 0)}};
+        };
+        CursorSource<CellRow> source({row("Results_NA", false, false), row("12", true, true),
+                                      row("Results_NA", false, true), row("34", true, true)});
+        CursorListModel model;
+        GroupProxyModel proxy;
+        proxy.setHideMissingResults(true);
+        proxy.setSourceModel(&model);
+        model.setCursor(source.open());
+
+        QCOMPARE(layout(proxy), QString("HA 1 3"));
+        const QModelIndex header = proxy.index(0, 0);
+        QCOMPARE(proxy.mapToSource(header).row(), 1);
+        QCOMPARE(header.data(Qt::CheckStateRole), QVariant(int(Qt::Checked)));
+        QCOMPARE(proxy.flags(header), model.flags(model.index(1)));
+        QVERIFY(proxy.flags(header).testFlag(Qt::ItemIsEnabled));
     }
 
     void headerChecksAreReportedAndRowChecksForwarded() {
