@@ -39,4 +39,9 @@ fi
 # The whole project; tests that need an X server share one Xvfb.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
-xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --test-dir build --output-on-failure -j "$jobs"
+# Temporary folders under the build tree: what a killed test leaves behind
+# goes with the next run or a clean, never piles up in /tmp.
+scratch=$PWD/build/test-tmp
+rm -rf "$scratch" && mkdir -p "$scratch"
+TMPDIR=$scratch TEST_TMPDIR=$scratch/ \
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" ctest --test-dir build --output-on-failure -j "$jobs"

@@ -6,12 +6,15 @@
 #   sync-server.sh start DIR   starts it (or finds it running); the last line
 #                              printed is the index address
 #   sync-server.sh stop DIR    ends it
+#   sync-server.sh serve DIR   prints the index address, then runs nginx in
+#                              the foreground in place of the script, so that
+#                              it ends with whoever started it (the tests)
 set -euo pipefail
 
 nginx=${NGINX:-/usr/sbin/nginx}
 
 usage() {
-  echo "usage: $0 start|stop DIR" >&2
+  echo "usage: $0 start|stop|serve DIR" >&2
   exit 2
 }
 
@@ -35,9 +38,9 @@ listening() {
 }
 
 configuration() {
-  local port=$1
+  local port=$1 daemon=$2
   cat <<CONF
-daemon on;
+daemon $daemon;
 master_process off;
 worker_processes 1;
 pid "$pidfile";
@@ -62,7 +65,7 @@ http {
 CONF
 }
 
-start() {
+prepare() {
   # nginx reads "$" as a variable and '"' or '\' would end the quoted path.
   if [[ $dir == *[\"\\\$]* || $dir == *$'\n'* ]]; then
     echo "$0: cannot serve a path holding a quote, backslash, dollar or line break: $dir" >&2
@@ -71,15 +74,26 @@ start() {
   [[ -x $nginx ]] || { echo "$0: $nginx is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
   [[ -f $dir/index.json ]] || echo "$0: warning: $dir holds no index.json yet" >&2
   mkdir -p "$state"
+}
+
+free_port() {
+  local port
+  while :; do
+    port=$((20000 + RANDOM % 40000))
+    listening "$port" || { echo "$port"; return; }
+  done
+}
+
+start() {
+  prepare
   if running_pid >/dev/null && [[ -s $state/address ]]; then
     cat "$state/address"
     return
   fi
   local attempt port
   for attempt in 1 2 3 4 5 6 7 8; do
-    port=$((20000 + RANDOM % 40000))
-    listening "$port" && continue
-    configuration "$port" >"$state/nginx.conf"
+    port=$(free_port)
+    configuration "$port" on >"$state/nginx.conf"
     rm -f "$pidfile"
     # Another process may take the port before nginx binds it: try again.
     if "$nginx" -p "$state/" -c "$state/nginx.conf" -e "$state/error.log" 2>>"$state/error.log"; then
@@ -98,6 +112,17 @@ start() {
   exit 1
 }
 
+# The caller waits for the port and starts again when another process took
+# it first: nginx then exits at once.
+serve() {
+  prepare
+  local port
+  port=$(free_port)
+  configuration "$port" off >"$state/nginx.conf"
+  echo "http://127.0.0.1:$port/index.json"
+  exec "$nginx" -p "$state/" -c "$state/nginx.conf" -e "$state/error.log" >/dev/null 2>>"$state/error.log"
+}
+
 stop() {
   local pid
   if pid=$(running_pid); then
@@ -114,5 +139,6 @@ stop() {
 case $command in
   start) start ;;
   stop) stop ;;
+  serve) serve ;;
   *) usage ;;
 esac

@@ -10,9 +10,11 @@ vistrel_add_gtest(network_gateway_tests LABEL service
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/networkgateway_test.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/logcapture.cpp
     ${PROJECT_SOURCE_DIR}/tools/make-sync-tree/tests/syncserver.cpp
+    ${PROJECT_SOURCE_DIR}/frameworks/replo/tests/tiedprocess.cpp
   LIBS service synctree Poco::Foundation)
 target_include_directories(network_gateway_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests/support
-  ${PROJECT_SOURCE_DIR}/tools/make-sync-tree/tests)
+  ${PROJECT_SOURCE_DIR}/tools/make-sync-tree/tests
+  ${PROJECT_SOURCE_DIR}/frameworks/replo/tests)
 target_compile_definitions(network_gateway_tests PRIVATE
   SYNC_SERVER_SCRIPT="${PROJECT_SOURCE_DIR}/scripts/sync-server.sh")

@@ -3,29 +3,15 @@
 #include "httpfixture.h"
 #include "mirrortree.h"
 
-#include <Poco/Net/SocketAddress.h>
-#include <Poco/Net/StreamSocket.h>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
-#include <vector>
-
-extern char** environ;
 
 namespace replotest {
 
 namespace {
 
 constexpr int kStartAttempts = 3;
-// Start and stop are waited for in steps of kStep, at most kSteps of them.
-constexpr auto kStep = std::chrono::milliseconds(20);
-constexpr int kSteps = 250;
 
 std::string configuration(const std::string& work, const std::string& root, std::uint16_t port) {
     return "daemon off;\n"
@@ -68,16 +54,6 @@ std::string configuration(const std::string& work, const std::string& root, std:
            "}\n";
 }
 
-bool accepts(std::uint16_t port) {
-    try {
-        Poco::Net::StreamSocket socket;
-        socket.connect(Poco::Net::SocketAddress("127.0.0.1", port));
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 }  // namespace
 
 bool NginxServer::available() {
@@ -98,9 +74,7 @@ NginxServer::NginxServer(const std::string& root) {
     throw std::runtime_error("nginx did not start: " + log);
 }
 
-NginxServer::~NginxServer() {
-    stop();
-}
+NginxServer::~NginxServer() = default;
 
 std::string NginxServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
@@ -112,49 +86,12 @@ bool NginxServer::start(const std::string& root) {
     port_ = HttpFixture::closedPort();
     const std::string conf = work_ / "nginx.conf";
     writeFile(conf, configuration(work_.path(), root, port_));
-    const std::string prefix = work_.path() + "/";
-    const std::string errorLog = work_ / "error.log";
-    std::vector<std::string> args = {kProgram, "-p", prefix, "-c", conf, "-e", errorLog};
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(&arg[0]);
+    process_.reset(new TiedProcess({kProgram, "-p", work_.path() + "/", "-c", conf, "-e", work_ / "error.log"}));
+    if (process_->waitUntilListening(port_)) {
+        return true;
     }
-    argv.push_back(nullptr);
-    if (::posix_spawn(&pid_, kProgram, nullptr, nullptr, argv.data(), environ) != 0) {
-        pid_ = -1;
-        return false;
-    }
-    for (int i = 0; i < kSteps; ++i) {
-        int status = 0;
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return false;
-        }
-        if (accepts(port_)) {
-            return true;
-        }
-        std::this_thread::sleep_for(kStep);
-    }
-    stop();
+    process_.reset();
     return false;
-}
-
-void NginxServer::stop() {
-    if (pid_ <= 0) {
-        return;
-    }
-    ::kill(pid_, SIGTERM);
-    int status = 0;
-    for (int i = 0; i < kSteps; ++i) {
-        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
-            return;
-        }
-        std::this_thread::sleep_for(kStep);
-    }
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
 }
 
 }  // namespace replotest

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "testtree.h"
-
-#include <sys/types.h>
+#include "tiedprocess.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace replotest {
@@ -12,7 +12,7 @@ namespace replotest {
 // The system's nginx serving a directory on 127.0.0.1 at a free port, with
 // its configuration, pid, logs and temporary files in a directory of its
 // own. Started by the constructor (which throws when it cannot start it) and
-// stopped by the destructor.
+// stopped by the destructor, or by the kernel when the test process dies.
 class NginxServer {
 public:
     static constexpr const char* kProgram = "/usr/sbin/nginx";
@@ -28,10 +28,9 @@ public:
 
 private:
     bool start(const std::string& root);
-    void stop();
 
     TempDir work_;
-    pid_t pid_ = -1;
+    std::unique_ptr<TiedProcess> process_;
     std::uint16_t port_ = 0;
 };
 

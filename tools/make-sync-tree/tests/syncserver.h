@@ -1,13 +1,17 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "tiedprocess.h"
 
 // Runs a program to its end; returns its exit code and its standard output.
 int runProgram(const std::string& program, const std::vector<std::string>& args, std::string& out);
 
-// scripts/sync-server.sh serving one folder for the lifetime of the object.
-// address() is empty when the script failed.
+// scripts/sync-server.sh serving one folder for the lifetime of the object,
+// its nginx a child of the test process that dies with it however the test
+// ends. address() is empty when the server did not start.
 class SyncServer {
 public:
     SyncServer(const std::string& script, const std::string& dir);
@@ -23,8 +27,9 @@ public:
     const std::string& output() const { return output_; }
 
 private:
-    std::string script_;
-    std::string dir_;
+    bool start(const std::string& script, const std::string& dir);
+
+    std::unique_ptr<replotest::TiedProcess> process_;
     std::string address_;
     std::string output_;
 };

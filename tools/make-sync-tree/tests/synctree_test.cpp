@@ -10,8 +10,16 @@
 #include <Poco/StreamCopier.h>
 #include <Poco/TemporaryFile.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -159,3 +167,76 @@ TEST(SyncTree, DevicePicturesArePngFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pids of the processes whose command line names the text.
+std::vector<int> processesNaming(const std::string& text) {
+    std::vector<int> pids;
+    for (Poco::DirectoryIterator it(std::string("/proc")), end; it != end; ++it) {
+        const int pid = std::atoi(it.name().c_str());
+        if (pid <= 0) {
+            continue;
+        }
+        std::string commandLine;
+        try {
+            commandLine = readFile(it.path().toString() + "/cmdline");
+        } catch (const std::exception&) {
+            continue;  // ended meanwhile
+        }
+        if (commandLine.find(text) != std::string::npos) {
+            pids.push_back(pid);
+        }
+    }
+    return pids;
+}
+
+}  // namespace
+
+// A test process that is killed never runs its destructors: the server it
+// started must end with it all the same.
+TEST(SyncServer, EndsWhenTheTestProcessIsKilled) {
+    if (!nginxInstalled()) {
+        GTEST_SKIP() << "nginx is not installed";
+    }
+    Poco::TemporaryFile work;
+    const std::string tree = work.path() + "/tree";
+    Poco::File(tree).createDirectories();
+    std::ofstream(tree + "/index.json") << "{}";
+    const std::string configuration = tree + "/.sync-server/nginx.conf";
+
+    int fds[2];
+    ASSERT_EQ(0, ::pipe(fds));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        SyncServer server(SYNC_SERVER_SCRIPT, tree);
+        const std::string line = server.address() + "\n";
+        if (::write(fds[1], line.data(), line.size()) < 0) {
+            ::_exit(1);
+        }
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(fds[1]);
+    std::string address;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+        address += c;
+    }
+    ::close(fds[0]);
+    ASSERT_EQ(0u, address.find("http://127.0.0.1:")) << address;
+    EXPECT_EQ(1u, processesNaming(configuration).size());
+
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    std::vector<int> left = processesNaming(configuration);
+    for (int i = 0; i < 50 && !left.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        left = processesNaming(configuration);
+    }
+    EXPECT_TRUE(left.empty()) << "nginx " << left.front() << " outlived the test that started it";
+}
