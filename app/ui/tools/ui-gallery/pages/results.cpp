@@ -141,6 +141,8 @@ struct ResultsScene {
                                 resultRow("gl_nightgrid", "group_high_level", 1, &offscreen),
                                 resultRow("gl_nightgrid31", "group_high_level", 1, nullptr),
                                 resultRow("gl_fernwood", "group_high_level", 1, &fernwood),
+                                // A group whose first test has no result keeps its heading.
+                                resultRow("gl_alu", "group_low_level", 1, nullptr),
                                 resultRow("gl_alu2", "group_low_level", 1, &alu),
                                 resultRow("gl_tess", "group_low_level", 1, &tess),
                                 resultRow("gl_driver2", "group_low_level", 1, &driver),
