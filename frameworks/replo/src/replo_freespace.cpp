@@ -17,9 +17,17 @@ namespace replo {
 
 namespace {
 
+// Counted in blocks: sizes from the index may come close to the largest
+// 64-bit number, and bytes rounded up to whole blocks would pass it.
 struct Space {
-    std::int64_t available = 0;
+    std::int64_t availableBlocks = 0;
     std::int64_t blockSize = 1;
+
+    // Blocks that data of this size take on disk.
+    std::int64_t blocks(std::int64_t bytes) const { return bytes / blockSize + (bytes % blockSize != 0); }
+    double bytes(std::int64_t blocks) const {
+        return static_cast<double>(blocks) * static_cast<double>(blockSize);
+    }
 };
 
 // The file system the target is on, or will be on once created: the nearest
@@ -38,19 +46,14 @@ Space spaceFor(std::string path) {
     }
     Space space;
     space.blockSize = st.f_frsize > 0 ? static_cast<std::int64_t>(st.f_frsize) : 1;
-    space.available = static_cast<std::int64_t>(st.f_bavail) * space.blockSize;
+    space.availableBlocks = static_cast<std::int64_t>(st.f_bavail);
     return space;
-}
-
-// What data of this size take on disk: whole blocks.
-std::int64_t onDisk(std::int64_t bytes, std::int64_t blockSize) {
-    return (bytes + blockSize - 1) / blockSize * blockSize;
 }
 
 // One decimal of mebibytes, rounded up or down, so that a need that exceeds
 // what is free never reads as the same figure.
-std::string megabytes(std::int64_t bytes, bool up) {
-    const double tenths = static_cast<double>(bytes) / (1024.0 * 1024.0) * 10.0;
+std::string megabytes(double bytes, bool up) {
+    const double tenths = bytes / (1024.0 * 1024.0) * 10.0;
     char text[64];
     std::snprintf(text, sizeof text, "%.1f MB", (up ? std::ceil(tenths) : std::floor(tenths)) / 10.0);
     return text;
@@ -65,7 +68,7 @@ struct Partial {
 
 void ReploHttp::checkFreeSpace() {
     const Space space = spaceFor(targetText);
-    std::int64_t need = 0;
+    std::int64_t need = 0;  // blocks
     std::vector<Partial> partials;
     detail::TargetLookup lookup(target);
     for (const detail::IndexItem& item : items) {
@@ -82,26 +85,24 @@ void ReploHttp::checkFreeSpace() {
         } else {
             partial = 0;
         }
-        need +=
-            std::max<std::int64_t>(onDisk(item.size, space.blockSize) - onDisk(partial, space.blockSize), 0);
+        need += std::max<std::int64_t>(space.blocks(item.size) - space.blocks(partial), 0);
     }
-    if (need <= space.available) {
+    if (need <= space.availableBlocks) {
         return;
     }
     // A partial file whose entry cannot be finished here even by itself would
     // only keep the disk full: it goes, and its space counts as free.
     std::int64_t freed = 0;
     for (const Partial& partial : partials) {
-        const std::int64_t rest =
-            onDisk(partial.item->size, space.blockSize) - onDisk(partial.size, space.blockSize);
-        if (rest > space.available) {
+        if (space.blocks(partial.item->size) - space.blocks(partial.size) > space.availableBlocks) {
             detail::Directory::openParent(target, partial.item->path, false)
                 .removeFile(partialFileName(*partial.item));
-            freed += onDisk(partial.size, space.blockSize);
+            freed += space.blocks(partial.size);
         }
     }
-    throw std::runtime_error("Not enough free space: need " + megabytes(need + freed, true) + ", have " +
-                             megabytes(space.available + freed, false) + ": " + targetText);
+    throw std::runtime_error("Not enough free space: need " + megabytes(space.bytes(need + freed), true) +
+                             ", have " + megabytes(space.bytes(space.availableBlocks + freed), false) + ": " +
+                             targetText);
 }
 
 }  // namespace replo
