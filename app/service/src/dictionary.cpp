@@ -4,90 +4,21 @@
 #include <cstring>
 #include <utility>
 
-#include <Poco/AutoPtr.h>
-#include <Poco/DOM/DOMParser.h>
-#include <Poco/DOM/Document.h>
-#include <Poco/DOM/Element.h>
-#include <Poco/DOM/Node.h>
 #include <Poco/DirectoryIterator.h>
-#include <Poco/Exception.h>
-#include <Poco/File.h>
-#include <Poco/FileStream.h>
-#include <Poco/Path.h>
-#include <Poco/SAX/XMLReader.h>
-#include <Poco/StreamCopier.h>
 
 #include "embeddedfiles.h"
-#include "format.h"
+#include "localizationfile.h"
 #include "log.h"
 
 namespace {
 
 const char kEnglish[] = "en";
 const char kResourceFolder[] = "localization/";
-const char kFilePrefix[] = "strings_";
-const char kFileSuffix[] = ".xml";
-// Far above any real translation; a larger file in the synchronised folder
-// is not one of ours.
-const Poco::File::FileSize kMaxFileSize = 4 * 1024 * 1024;
-
-// The next node after `node` in document order, staying below `root`.
-Poco::XML::Node* nextBelow(Poco::XML::Node* node, Poco::XML::Node* root) {
-    if (node->firstChild() != nullptr) {
-        return node->firstChild();
-    }
-    while (node != root && node->nextSibling() == nullptr) {
-        node = node->parentNode();
-    }
-    return node == root ? nullptr : node->nextSibling();
-}
-
-// The "string" elements anywhere below the document element, key "name",
-// later ones winning. External entities stay off: the files come from the
-// network, and the system's expat refuses entity expansion bombs.
-Dictionary::Table parseStrings(const std::string& xmlText) {
-    Poco::XML::DOMParser parser;
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_GENERAL_ENTITIES, false);
-    parser.setFeature(Poco::XML::XMLReader::FEATURE_EXTERNAL_PARAMETER_ENTITIES, false);
-    Poco::AutoPtr<Poco::XML::Document> document = parser.parseMemory(xmlText.data(), xmlText.size());
-    Dictionary::Table texts;
-    Poco::XML::Element* root = document->documentElement();
-    if (root == nullptr) {
-        return texts;
-    }
-    // A walk of our own: the DOM's element lists search the tree again for
-    // every item they hand out.
-    for (Poco::XML::Node* node = root->firstChild(); node != nullptr; node = nextBelow(node, root)) {
-        if (node->nodeType() == Poco::XML::Node::ELEMENT_NODE && node->nodeName() == "string") {
-            auto* element = static_cast<Poco::XML::Element*>(node);
-            texts[element->getAttribute("name")] = element->innerText();
-        }
-    }
-    return texts;
-}
-
-void warn(const std::string& path, const std::string& reason) {
-    qel::log::write(qel::log::eWarn, qel::format("Cannot load localization file %s: %s") % path % reason);
-}
 
 }  // namespace
 
 Dictionary::Dictionary() = default;
 Dictionary::~Dictionary() = default;
-
-std::string Dictionary::languageOfFileName(const std::string& fileName) {
-    const size_t prefix = std::strlen(kFilePrefix);
-    const size_t suffix = std::strlen(kFileSuffix);
-    if (fileName.size() <= prefix + suffix || fileName.compare(0, prefix, kFilePrefix) != 0 ||
-        fileName.compare(fileName.size() - suffix, suffix, kFileSuffix) != 0) {
-        return std::string();
-    }
-    std::string code = fileName.substr(prefix, fileName.size() - prefix - suffix);
-    const bool valid = std::all_of(code.begin(), code.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
-    });
-    return valid ? code : std::string();
-}
 
 void Dictionary::loadFromResources() {
     std::vector<std::pair<std::string, int>> files;
@@ -97,7 +28,7 @@ void Dictionary::loadFromResources() {
         if (name.compare(0, folder, kResourceFolder) != 0) {
             continue;
         }
-        std::string code = languageOfFileName(name.substr(folder));
+        std::string code = localizationLanguage(name.substr(folder));
         if (code.empty()) {
             continue;
         }
@@ -113,36 +44,29 @@ void Dictionary::loadFromResources() {
 void Dictionary::loadFromDirectory(const std::string& path) {
     std::vector<std::pair<std::string, std::string>> files;
     for (Poco::DirectoryIterator it(path), end; it != end; ++it) {
-        std::string code = languageOfFileName(it.name());
+        std::string code = localizationLanguage(it.name());
         if (code.empty()) {
             continue;
         }
         files.emplace(code == kEnglish ? files.begin() : files.end(), code, it.path().toString());
     }
     for (const auto& file : files) {
-        try {
-            Poco::File entry(file.second);
-            if (!entry.isFile()) {
-                continue;
-            }
-            if (entry.getSize() > kMaxFileSize) {
-                warn(file.second, "larger than 4 MiB");
-                continue;
-            }
-            Poco::FileInputStream in(file.second);
-            std::string text;
-            Poco::StreamCopier::copyToString(in, text);
-            load(file.first, text);
-        } catch (const Poco::Exception& e) {
-            warn(file.second, e.displayText());
-        } catch (const std::exception& e) {
-            warn(file.second, e.what());
+        LocalizationTexts texts;
+        if (readLocalizationFile(file.second, LocalizationEntries::StringElements, texts)) {
+            apply(file.first, std::move(texts));
         }
     }
 }
 
 void Dictionary::load(const std::string& language, const std::string& xmlText) {
-    Table texts = parseStrings(xmlText);
+    apply(language, parseLocalization(xmlText, LocalizationEntries::StringElements));
+}
+
+void Dictionary::apply(const std::string& language, LocalizationTexts entries) {
+    Table texts;
+    for (auto& entry : entries) {
+        texts[entry.key] = std::move(entry.text);
+    }
     Table& english = ownTexts_[kEnglish];
     if (language == kEnglish) {
         for (auto& entry : texts) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "language.h"
+#include "localizationfile.h"
 
 // The back end's table of user-visible texts, one table per language, read
 // from the "strings_" + code + ".xml" files. Every language's table is the
@@ -24,13 +25,13 @@ public:
     // The embedded "localization/" files, English first.
     void loadFromResources();
     // The "strings_" + code + ".xml" files of a directory, which must exist.
-    // Anything else is skipped; a file too large, unreadable or not
-    // well-formed is logged and leaves its language as it was.
+    // Other names are skipped; a file the shared localization rules refuse
+    // (see localizationfile.h) is logged and leaves its language as it was.
     void loadFromDirectory(const std::string& path);
     // Reads the "string" elements below the root of xmlText as the texts of
     // the language. "en" adds to the English texts, any other language
-    // replaces its own. Throws the XML parser's exception on a malformed
-    // text, changing nothing.
+    // replaces its own. Throws std::runtime_error on a text the localization
+    // rules refuse, changing nothing.
     void load(const std::string& language, const std::string& xmlText);
 
     // Selects a locale name ("de_DE") or a code ("pt-BR"), falling back to
@@ -43,11 +44,8 @@ public:
     std::vector<Language> getLanguages() const;
     const std::string& currentLanguage() const { return currentLanguage_; }
 
-    // The language code of a file name "strings_" + code + ".xml", code made
-    // of ASCII letters, digits and "-"; empty for any other name.
-    static std::string languageOfFileName(const std::string& fileName);
-
 private:
+    void apply(const std::string& language, LocalizationTexts entries);
     void compose(const std::string& language);
 
     // What each language's table is built from: the texts its files gave.

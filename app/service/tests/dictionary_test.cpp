@@ -1,5 +1,6 @@
 #include "dictionary.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -8,7 +9,11 @@
 #include <Poco/Exception.h>
 #include <Poco/File.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <stdexcept>
+
+#include "../../data/tests/hostilelocalization.h"
 #include "errorkeys.h"
 #include "support/logcapture.h"
 #include "support/tempdir.h"
@@ -83,8 +88,9 @@ TEST(DictionaryTest, MalformedTextThrowsAndKeepsTheLanguage) {
     Dictionary dictionary;
     dictionary.load("en", strings({{"OK", "OK"}, {"Back", "Back"}}));
     dictionary.load("de", strings({{"OK", "Gut"}}));
-    EXPECT_THROW(dictionary.load("de", "<resources><string name=\"OK\">Kaputt</resources>"), Poco::Exception);
-    EXPECT_THROW(dictionary.load("fr", "<resources><string name="), Poco::Exception);
+    EXPECT_THROW(dictionary.load("de", "<resources><string name=\"OK\">Kaputt</resources>"),
+                 std::runtime_error);
+    EXPECT_THROW(dictionary.load("fr", "<resources><string name="), std::runtime_error);
     dictionary.setLanguage("de");
     EXPECT_EQ("Gut", translated(dictionary, "OK"));
     EXPECT_EQ("Back", translated(dictionary, "Back"));
@@ -103,7 +109,7 @@ TEST(DictionaryTest, ExternalEntitiesAreNeverRead) {
         Dictionary dictionary;
         try {
             dictionary.load("en", xml);
-        } catch (const Poco::Exception&) {
+        } catch (const std::runtime_error&) {
             // Refusing the document is as good as skipping the entity.
         }
         dictionary.setLanguage("en");
@@ -123,7 +129,7 @@ TEST(DictionaryTest, EntityExpansionBombIsRefused) {
     xml += "]>\n<resources><string name=\"k\">&lol9;</string></resources>\n";
 
     Dictionary dictionary;
-    EXPECT_THROW(dictionary.load("en", xml), Poco::Exception);
+    EXPECT_THROW(dictionary.load("en", xml), std::runtime_error);
     EXPECT_TRUE(dictionary.getLanguages().empty());
 }
 
@@ -161,21 +167,11 @@ TEST_F(EmbeddedDictionaryTest, KeyOnlyEnglishHasShowsItsEnglishTextInEveryLangua
 
 TEST_F(EmbeddedDictionaryTest, EveryErrorKeyHasDialogTexts) {
     const std::vector<const char*> keys = {
-        ErrorKeys::InternalError,
-        ErrorKeys::AlreadyRunning,
-        ErrorKeys::DatabaseError,
-        ErrorKeys::NetworkError,
-        ErrorKeys::OutdatedDialog,
-        ErrorKeys::UsernameTakenDialog,
-        ErrorKeys::EmailTakenDialog,
-        ErrorKeys::InvalidEmailDialog,
-        ErrorKeys::InvalidCredentials,
-        ErrorKeys::SyncErrorDialog,
-        ErrorKeys::BenchmarkError,
-        ErrorKeys::STATUS_CANNOT_CREATE_TEST,
-        ErrorKeys::FocusLost,
-        ErrorKeys::BatteryConnected,
-        ErrorKeys::PrimaryScreen,
+        ErrorKeys::InternalError,    ErrorKeys::AlreadyRunning,     ErrorKeys::DatabaseError,
+        ErrorKeys::NetworkError,     ErrorKeys::OutdatedDialog,     ErrorKeys::UsernameTakenDialog,
+        ErrorKeys::EmailTakenDialog, ErrorKeys::InvalidEmailDialog, ErrorKeys::InvalidCredentials,
+        ErrorKeys::SyncErrorDialog,  ErrorKeys::BenchmarkError,     ErrorKeys::STATUS_CANNOT_CREATE_TEST,
+        ErrorKeys::FocusLost,        ErrorKeys::BatteryConnected,   ErrorKeys::PrimaryScreen,
     };
     dictionary.setLanguage("en");
     for (const std::string key : keys) {
@@ -210,14 +206,51 @@ TEST_F(SynchronizedFolderTest, BrokenPartialAndStrayEntriesLeaveTheirLanguagesAs
     ASSERT_NO_THROW(loadFolder());
 
     const Lines lines = log.lines();
-    ASSERT_EQ(2u, lines.size());
+    ASSERT_EQ(3u, lines.size());
+    std::string joined;
     for (const std::string& line : lines) {
-        EXPECT_EQ(0u, line.find("[WARN ]: Cannot load localization file ")) << line;
+        EXPECT_EQ(0u, line.find("[WARN ]: Error parsing localization XML: " + folder.path() + "/strings_"))
+            << line;
+        joined += line + "\n";
     }
-    const std::string& joined = lines[0] + "\n" + lines[1];
-    EXPECT_NE(std::string::npos, joined.find("strings_ja.xml")) << joined;
+    EXPECT_NE(std::string::npos, joined.find("strings_ja.xml: mismatched tag at line 1")) << joined;
     EXPECT_NE(std::string::npos, joined.find("strings_es-AR.xml: larger than 4 MiB")) << joined;
+    EXPECT_NE(std::string::npos, joined.find("strings_zh.xml: not a regular file")) << joined;
 
+    EXPECT_EQ(kEmbeddedCodes, dictionary.getLanguages());
+    for (const Language& code : kEmbeddedCodes) {
+        SCOPED_TRACE(code);
+        dictionary.setLanguage(code);
+        EXPECT_EQ(kNotAvailable.at(code), translated(dictionary, "Results_NA"));
+    }
+}
+
+// What a hostile server can serve with a correct checksum. Each file is
+// refused with one line naming it and why; start-up goes on with the
+// embedded texts of those languages.
+TEST_F(SynchronizedFolderTest, HostileFilesAreRefusedAndTheirLanguagesKeepTheEmbeddedTexts) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"strings_de.xml", "elements nested deeper than 64"},
+        {"strings_en.xml", "a document type declaration is not allowed"},
+        {"strings_ru.xml", "larger than 4 MiB"},
+        {"strings_zh.xml", "not a regular file"},
+    };
+    folder.write("strings_de.xml", hostile::deepLocalization(550000));
+    folder.write("strings_en.xml", hostile::entityAmplification());
+    folder.write("strings_ru.xml", hostile::largeLocalization());
+    ASSERT_EQ(0, ::mkfifo(folder.file("strings_zh.xml").c_str(), 0600));
+
+    LogCapture log;
+    ASSERT_NO_THROW(loadFolder());
+
+    Lines expected;
+    for (const auto& file : refused) {
+        expected.push_back("[WARN ]: Error parsing localization XML: " + folder.file(file.first) + ": " +
+                           file.second);
+    }
+    Lines lines = log.lines();
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(expected, lines);
     EXPECT_EQ(kEmbeddedCodes, dictionary.getLanguages());
     for (const Language& code : kEmbeddedCodes) {
         SCOPED_TRACE(code);

@@ -93,6 +93,9 @@ private:
     std::int64_t digestFile(detail::LocalFile& file);
     SyncInfo finishConnect(SyncInfo info, int code, const std::string& message);
 
+    // Throws, writing nothing, when the needed entries (less the partial
+    // files they continue) would not fit on the target's file system.
+    void checkFreeSpace();
     SyncResult syncFromStream();
     std::vector<detail::Range> makeRanges(const std::vector<detail::IndexItem>& entries);
     void fetchRange(detail::Range& range);

@@ -76,6 +76,7 @@ SyncResult ReploHttp::sync() {
         progress.reset();
         progress.setTotals(lastInfo.fileCount, lastInfo.totalBytes, lastInfo.totalTransferBytes,
                            lastInfo.upToDateBytes);
+        checkFreeSpace();
         try {
             if (!streamPath.empty()) {
                 qel::log::write(qel::log::eInfo, "syncing from stream");

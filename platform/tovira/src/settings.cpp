@@ -1,13 +1,19 @@
 #include "settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdlib>
 
 #include "error.h"
+#include "stream/smallfile.h"
 
 namespace tovira {
+
+namespace {
+
+// Far above any settings file; the answers are a few lines of JSON.
+constexpr std::size_t kMaxSettingsBytes = 1024 * 1024;
+
+}  // namespace
 
 void Settings::load(const std::string& dataPath) {
     document_.setNull();
@@ -16,13 +22,17 @@ void Settings::load(const std::string& dataPath) {
     const char* named = std::getenv("TOVIRA_SETTINGS");
     path_ = named != nullptr && *named != '\0' ? std::string(named) : dataPath + "/tovira.json";
 
-    struct stat st;
-    if (::stat(path_.c_str(), &st) != 0 && errno == ENOENT) {
+    // The path may come from the environment: a FIFO would hold start-up
+    // for a writer, /dev/zero would be read until memory runs out.
+    qel::Error error;
+    const std::string text = qel::readSmallFile(path_, kMaxSettingsBytes, error);
+    if (error.isSet() && error.code() == ENOENT) {
         return;
     }
-    qel::Error error;
     qel::JsonValue document;
-    document.parseFile(path_.c_str(), error);
+    if (!error.isSet()) {
+        document.parse(text.c_str(), error);
+    }
     if (error.isSet()) {
         problem_ = "settings file " + path_ + " unusable: " + error.message();
     } else if (!document.isObject()) {

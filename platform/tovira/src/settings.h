@@ -17,7 +17,8 @@ namespace tovira {
 class Settings {
 public:
     // TOVIRA_SETTINGS when set, else dataPath + "/tovira.json". A missing
-    // file gives the defaults; one that cannot be read or parsed sets problem.
+    // file gives the defaults; anything but a regular file of at most 1 MiB,
+    // and a file that cannot be read or parsed, sets problem naming it.
     void load(const std::string& dataPath);
 
     const std::string& path() const { return path_; }

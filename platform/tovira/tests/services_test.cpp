@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tovira.h"
@@ -119,6 +120,35 @@ TEST_F(ServicesTest, UnusableSettingsFailEveryCall) {
         std::vector<std::string> hosts;
         EXPECT_EQ(tovira::eServiceFailure, handshake(hosts).code);
         EXPECT_EQ(tovira::eServiceFailure, services->login({"ann", "secret"}).code);
+    }
+}
+
+// The settings path comes from the environment: whatever it names that is
+// not a small regular file must fail at once with the file's name, never
+// wait on a FIFO's writer or read a device without end.
+TEST_F(ServicesTest, SettingsThatAreNoSmallRegularFileFailNamingTheFile) {
+    const std::string fifo = path() + "/fifo.json";
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const std::string directory = path() + "/directory.json";
+    Poco::File(directory).createDirectory();
+    const std::string large = path() + "/large.json";
+    writeFile(large, "{\"pad\": \"" + std::string(1024 * 1024, 'x') + "\"}");
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {fifo, "not a regular file"},
+        {directory, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {large, "larger than 1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        ::setenv("TOVIRA_SETTINGS", c.first.c_str(), 1);
+        const tovira::Status status = services->initialize(path(), path(), tovira::Proxy{"", "", ""});
+        ::unsetenv("TOVIRA_SETTINGS");
+        EXPECT_EQ(tovira::eServiceFailure, status.code);
+        EXPECT_EQ("tovira: settings file " + c.first + " unusable: " + c.second, status.toString());
+        std::vector<std::string> hosts;
+        EXPECT_EQ(tovira::eServiceFailure, handshake(hosts).code);
     }
 }
 

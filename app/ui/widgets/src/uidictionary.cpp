@@ -1,15 +1,14 @@
 #include "uidictionary.h"
 
 #include <QDir>
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
+#include <string>
 
-#include "format.h"
+#include "localizationfile.h"
 #include "log.h"
 
 namespace QtUI {
@@ -26,9 +25,20 @@ QString toNumberedPlaceholders(QString text) {
     return text;
 }
 
-QString readUtf8(QFile& file) {
-    const QByteArray bytes = file.readAll();
-    return QString::fromUtf8(bytes.constData(), static_cast<int>(qstrnlen(bytes.constData(), bytes.size())));
+// A resource of the program (":/..."), one of our own files; null when it
+// cannot be opened.
+bool readResource(const QString& name, LocalizationTexts& texts) {
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    try {
+        texts = parseLocalization(file.readAll().toStdString(), LocalizationEntries::RootChildren);
+    } catch (const std::exception& e) {
+        warnLocalizationRefused(name.toStdString(), e.what());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -39,43 +49,43 @@ Dictionary* Dictionary::instance() {
 }
 
 void Dictionary::loadDirectory(const QString& path) {
-    QStringList files;
-    files << path + QStringLiteral("/strings_en.xml");
-    const QFileInfoList entries = QDir(path).entryInfoList({QStringLiteral("strings*.xml")}, QDir::Files,
-                                                           QDir::Name | QDir::IgnoreCase);
+    // English first, whether or not the directory lists it, so that every
+    // other language starts from the newest English table. Special files are
+    // listed too: they are refused with a message rather than passed over.
+    const QDir directory(path);
+    const QString english = directory.filePath(QStringLiteral("strings_en.xml"));
+    QStringList files(english);
+    const QFileInfoList entries = directory.entryInfoList(
+        {QStringLiteral("strings*.xml")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+        QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
-        files << entry.filePath();
+        if (entry.filePath() != english) {
+            files << entry.filePath();
+        }
     }
 
+    const bool resources = path.startsWith(QLatin1Char(':'));
     for (const QString& name : files) {
-        QFile file(name);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        const std::string language = localizationLanguage(QFileInfo(name).fileName().toStdString());
+        if (language.empty()) {
             continue;
         }
-        QString language = QFileInfo(name).fileName();
-        language.remove(QStringLiteral("strings_")).remove(QStringLiteral(".xml"));
-        loadXml(language, readUtf8(file));
+        LocalizationTexts texts;
+        const bool read = resources ? readResource(name, texts)
+                                    : readLocalizationFile(QFile::encodeName(name).toStdString(),
+                                                           LocalizationEntries::RootChildren, texts);
+        if (read) {
+            loadTexts(QString::fromStdString(language), texts);
+        }
     }
     setLanguage(QLocale::system().name());
 }
 
-void Dictionary::loadXml(const QString& language, const QString& content) {
-    QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(content, false, &error, &line, &column)) {
-        const QString detail = QStringLiteral("%1 (line %2, column %3)").arg(error).arg(line).arg(column);
-        qel::log::write(qel::log::eWarn,
-                        qel::format("Error parsing localization XML: %s") % detail.toUtf8().toStdString());
-        return;
-    }
-
+void Dictionary::loadTexts(const QString& language, const LocalizationTexts& texts) {
     Table& table = tables[language];
     table = tables[kBaseLanguage];
-    for (QDomElement element = document.documentElement().firstChildElement(); !element.isNull();
-         element = element.nextSiblingElement()) {
-        table[element.attribute(QStringLiteral("name"))] = toNumberedPlaceholders(element.text());
+    for (const LocalizationText& entry : texts) {
+        table[QString::fromStdString(entry.key)] = toNumberedPlaceholders(QString::fromStdString(entry.text));
     }
 }
 

@@ -6,6 +6,8 @@
 
 #include <map>
 
+#include "localizationfile.h"
+
 namespace QtUI {
 
 // The process-wide table of user-interface texts, one table per language,
@@ -20,8 +22,10 @@ public:
 
     static Dictionary* instance();
 
-    // Loads every "strings*.xml" of the directory (English first) and then
-    // chooses the language of the system locale.
+    // Loads every "strings_<code>.xml" of the directory (English first) and
+    // then chooses the language of the system locale. A file of the file
+    // system that the localization rules refuse (see localizationfile.h) is
+    // logged and leaves its language as it was.
     void loadDirectory(const QString& path);
     // localeName as de_DE or pt_BR: an exact code wins, else the first code
     // in ascending order that contains the language part, else English.
@@ -37,7 +41,8 @@ signals:
 private:
     using Table = std::map<QString, QString>;
 
-    void loadXml(const QString& language, const QString& content);
+    // Replaces the language's table by English with texts laid over it.
+    void loadTexts(const QString& language, const LocalizationTexts& texts);
 
     // Ordered by QString's operator<, the toolkit's string order. A table
     // is only ever assigned to, never erased, so `current` stays valid.

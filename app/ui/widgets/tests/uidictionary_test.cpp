@@ -1,14 +1,19 @@
 // The dictionary is the only way a widget gets a visible text, so a wrong
 // placeholder, a lost key or a table damaged by a bad file shows up on every
 // page at once.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 
+#include "../../../data/tests/hostilelocalization.h"
 #include "logcapture.h"
 #include "testresources.h"
 #include "uidictionary.h"
@@ -113,6 +118,68 @@ private slots:
 
         QVERIFY(logged(log, "[WARN ]: Error parsing localization XML: "));
         QCOMPARE(dictionary.translate("Close"), QString::fromUtf8("Schließen"));
+    }
+
+    // What a hostile server can serve with a correct checksum, and what a
+    // damaged cache can hold: each is refused with one line naming the file
+    // and why, and its language keeps the embedded texts. English is read
+    // whether or not the directory lists it, so a FIFO in its place must not
+    // wait for a writer.
+    void hostileSynchronisedFilesKeepTheEmbeddedTexts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("550,000 levels deep") << "de"
+                                             << "deep"
+                                             << "elements nested deeper than 64";
+        QTest::newRow("entity amplification") << "en"
+                                              << "entities"
+                                              << "a document type declaration is not allowed";
+        QTest::newRow("61 MB") << "ru"
+                               << "large"
+                               << "larger than 4 MiB";
+        QTest::newRow("English as a FIFO") << "en"
+                                           << "fifo"
+                                           << "not a regular file";
+        QTest::newRow("a directory") << "zh"
+                                     << "directory"
+                                     << "not a regular file";
+    }
+    void hostileSynchronisedFilesKeepTheEmbeddedTexts() {
+        QFETCH(QString, language);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("strings_%1.xml").arg(language));
+        const QByteArray localPath = QFile::encodeName(path);
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(localPath.constData(), 0600), 0);
+        } else if (kind == "directory") {
+            QVERIFY(QDir(dir.path()).mkdir(QFileInfo(path).fileName()));
+        } else {
+            const std::string content = kind == "deep"       ? hostile::deepLocalization(550000)
+                                        : kind == "entities" ? hostile::entityAmplification()
+                                                             : hostile::largeLocalization();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content.data(), static_cast<qint64>(content.size())),
+                     static_cast<qint64>(content.size()));
+        }
+
+        QtUI::Dictionary dictionary;
+        dictionary.loadDirectory(":/localization");
+        dictionary.setLanguage(language);
+        const QString embedded = dictionary.translate("Results_NA");
+        LogCapture log;
+        dictionary.loadDirectory(dir.path());
+        dictionary.setLanguage(language);
+
+        const std::string expected = "[WARN ]: Error parsing localization XML: " + localPath.toStdString() +
+                                     ": " + reason.toStdString();
+        QCOMPARE(std::count(log.lines.begin(), log.lines.end(), expected), 1L);
+        QCOMPARE(log.lines.size(), size_t(1));
+        QCOMPARE(dictionary.language(), language);
+        QCOMPARE(dictionary.translate("Results_NA"), embedded);
     }
 
     void reloadedLanguageStartsAgainFromEnglish() {

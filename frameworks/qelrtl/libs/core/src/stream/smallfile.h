@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "error.h"
+
+namespace qel {
+
+// The whole content of a regular file of at most maxBytes. Whatever else the
+// path names (a FIFO, a device such as /dev/zero, a directory, a larger file)
+// is refused without blocking and without reading it, so that a file from
+// outside cannot hang or swamp its reader. The error's message is the reason
+// alone ("not a regular file", "larger than 4 MiB", or the system's text with
+// the errno as code); the caller names the file. With qel::throwOnError a
+// refusal throws std::runtime_error with that text.
+std::string readSmallFile(const cstring& path, std::size_t maxBytes, Error& error);
+
+// "4 MiB" for a whole number of mebibytes, else the number and "bytes".
+std::string byteLimitText(std::size_t bytes);
+
+}  // namespace qel
