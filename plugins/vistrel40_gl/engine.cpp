@@ -30,7 +30,8 @@ tfw::Chart fpsChart(const std::vector<double>& frameEndsMs) {
     chart.chart_id = "fps";
     chart.domain_axis = "s";
     chart.sample_axis = "FPS";
-    chart.domain.name = "Time";
+    // The name is the axis title the user reads, so it carries the unit.
+    chart.domain.name = "Time (s)";
     tfw::Samples fps;
     fps.name = "FPS";
     const size_t step = std::max<size_t>(1, frameEndsMs.size() / 100);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // The error keys of BenchmarkException. Each is a dictionary key prefix: the
 // user interface shows key + "Title" and key + "Body". Keys no code raises
 // stay defined because the localization files carry their texts.
@@ -24,5 +26,13 @@ inline constexpr const char* FocusLost = "FocusLost";
 // A battery test while the battery is charging or full.
 inline constexpr const char* BatteryConnected = "BatteryConnected";
 inline constexpr const char* PrimaryScreen = "PrimaryScreen";
+
+// The user's own mistakes in an account request (a wrong password, a name or
+// address already taken, a malformed address): the dialog tells the user,
+// and the log notes them as information, not as faults of the program.
+inline bool isUserMistake(const std::string& key) {
+    return key == UsernameTakenDialog || key == EmailTakenDialog || key == InvalidEmailDialog ||
+           key == InvalidCredentials;
+}
 
 }  // namespace ErrorKeys

@@ -25,7 +25,8 @@ struct TaskClosure {
         try {
             task();
         } catch (const BenchmarkException& e) {
-            qel::log::write(qel::log::eError, qel::format("error: %s: %s") % e.key % e.what());
+            const auto level = ErrorKeys::isUserMistake(e.key) ? qel::log::eInfo : qel::log::eError;
+            qel::log::write(level, qel::format("error: %s: %s") % e.key % e.what());
             service->reportError(e);
         } catch (const std::exception& e) {
             qel::log::write(qel::log::eError,

@@ -57,6 +57,15 @@ TEST_F(TaskDispatchTest, EscapingExceptionsAreLoggedReportedAndTheWorkerGoesOn) 
          true},
         {[] { throw std::bad_alloc(); }, "[ERROR]: error: InternalError: std::bad_alloc", "InternalError",
          "std::bad_alloc", true},
+        // The user's own mistakes are no faults of the program.
+        {[] { throw BenchmarkException("InvalidCredentials", "Wrong password"); },
+         "[INFO ]: error: InvalidCredentials: Wrong password", "InvalidCredentials", "Wrong password", false},
+        {[] { throw BenchmarkException("UsernameTakenDialog", "taken"); },
+         "[INFO ]: error: UsernameTakenDialog: taken", "UsernameTakenDialog", "taken", false},
+        {[] { throw BenchmarkException("EmailTakenDialog", "taken"); },
+         "[INFO ]: error: EmailTakenDialog: taken", "EmailTakenDialog", "taken", false},
+        {[] { throw BenchmarkException("InvalidEmailDialog", "no at sign"); },
+         "[INFO ]: error: InvalidEmailDialog: no at sign", "InvalidEmailDialog", "no at sign", false},
     };
     bool lastRan = false;
     worker.start();

@@ -10,6 +10,8 @@
 #include "comparewidget.h"
 #include "cursorlistmodel.h"
 #include "duelwidget.h"
+#include "plaintext.h"
+#include "scoretext.h"
 #include "scrollwidget.h"
 #include "selectablescrollwidget.h"
 #include "testwidget.h"
@@ -41,6 +43,9 @@ double scoreOf(const QModelIndex& index, int role) {
 
 ComparePage::ComparePage(QWidget* parent) : QWidget(parent), ui(new Ui::ComparePage) {
     ui->setupUi(this);
+    // Every label may show outside text: the server's, the synchronised
+    // dictionary's, an engine's.
+    showPlainText(this);
     if (devicePixelRatioF() > 1.0) {
         ui->loupeLabel->setStyleSheet(
             "QLabel#loupeLabel { border-image: url(:/retina_loupe.png) 0 0 0 0 stretch stretch; }");
@@ -53,6 +58,8 @@ ComparePage::ComparePage(QWidget* parent) : QWidget(parent), ui(new Ui::CompareP
     connect(ui->compareScrollWidget, &ScrollWidget::resized, this,
             &ComparePage::onCompareScrollWidgetResized);
     ui->duelPanel->hide();
+    // Both sides of a duel by the rule of every other score on screen.
+    DuelWidget::setDecimals(kScoreDecimals);
 
     ownDeviceRow = CompareWidget::create("YourDevice", QString(), QString(), QIcon(":/retina_device.png"),
                                          nullptr, -1, 0, -1);

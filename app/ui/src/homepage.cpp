@@ -12,6 +12,7 @@
 #include "cursorlistmodel.h"
 #include "fullpicturepath.h"
 #include "messagebox.h"
+#include "plaintext.h"
 #include "serviceconfig.h"
 #include "testlistmodel.h"
 #include "ui_homepage.h"
@@ -55,6 +56,9 @@ void setRoundCaption(QPushButton* button, const QString& caption, int fontPx) {
 
 HomePage::HomePage(QWidget* parent) : QWidget(parent), form(new Ui::HomePage) {
     form->setupUi(this);
+    // Every label may show outside text: the server's, the synchronised
+    // dictionary's, an engine's.
+    showPlainText(this);
     if (devicePixelRatioF() > 1.0) {
         form->startButton->setStyleSheet(buttonStyleSheet(QStringLiteral("start")));
         form->selectButton->setStyleSheet(buttonStyleSheet(QStringLiteral("select")));

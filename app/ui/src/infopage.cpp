@@ -7,6 +7,7 @@
 #include "benchmarkservice.h"
 #include "infodetailwidget.h"
 #include "infowidget.h"
+#include "plaintext.h"
 #include "scrollwidget.h"
 #include "ui_infopage.h"
 #include "uidictionary.h"
@@ -15,6 +16,9 @@ namespace QtUI {
 
 InfoPage::InfoPage(QWidget* parent) : QWidget(parent), ui(new Ui::InfoPage) {
     ui->setupUi(this);
+    // Every label may show outside text: the server's, the synchronised
+    // dictionary's, an engine's.
+    showPlainText(this);
     ui->detailPanel->hide();
     connect(ui->detailCloseButton, &QPushButton::clicked, this, &InfoPage::onDetailCloseButtonClicked);
     localize();

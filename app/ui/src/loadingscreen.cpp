@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "plaintext.h"
 #include "stylesheeturl.h"
 #include "ui_loadingscreen.h"
 #include "uidictionary.h"
@@ -14,6 +15,9 @@ const QString kOffscreenPostfix = QStringLiteral("_off");
 
 LoadingScreen::LoadingScreen(QWidget* parent) : QWidget(parent), ui(new Ui::LoadingScreen) {
     ui->setupUi(this);
+    // Every label may show outside text: the server's, the synchronised
+    // dictionary's, an engine's.
+    showPlainText(this);
     ui->contentWidget->setStyleSheet(QStringLiteral("QWidget#contentWidget { border-image: none; }"));
     // A range of 0 to 0 makes the bar a busy indicator.
     ui->progressBar->setMinimum(0);

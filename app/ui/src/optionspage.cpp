@@ -12,6 +12,7 @@
 #include "benchmarkservice.h"
 #include "euladialog.h"
 #include "messagebox.h"
+#include "plaintext.h"
 #include "serviceconfig.h"
 #include "ui_optionspage.h"
 #include "uidictionary.h"
@@ -56,6 +57,8 @@ void giveFocus(QLineEdit* edit) {
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent), form(new Ui::OptionsPage) {
     form->setupUi(this);
+    // The account name is the user's, the texts the synchronised dictionary's.
+    showPlainText(this);
 
     QPushButton* const socialButtons[] = {form->twitterButton, form->linkedinButton, form->youtubeButton,
                                           form->vimeoButton,   form->gplusButton,    form->facebookButton};
@@ -179,9 +182,9 @@ void OptionsPage::localize() {
     form->userLabel->setText(text("User"));
     form->userLineEdit->setPlaceholderText(text("Username"));
     form->registerUserLineEdit->setPlaceholderText(text("Username"));
-    for (QLineEdit* edit : {form->passLineEdit, form->registerPassLineEdit1, form->registerPassLineEdit2}) {
-        edit->setPlaceholderText(text("Password"));
-    }
+    form->passLineEdit->setPlaceholderText(text("Password"));
+    form->registerPassLineEdit1->setPlaceholderText(text("Password"));
+    form->registerPassLineEdit2->setPlaceholderText(text("PasswordConfirm"));
     form->loginButton->setText(Dictionary::instance()->translate(loginKey));
     form->registerButton->setText(text("Register"));
     form->submitButton->setText(text("Register"));
@@ -278,6 +281,7 @@ void OptionsPage::setLoggedIn(const std::string& name) {
     // The password has done its work; it does not stay in the widget.
     form->passLineEdit->clear();
     form->registerButton->hide();
+    setWhyRegisterVisible(false);
     userName = shownName;
     loginKey = QStringLiteral("Logout");
     localize();
@@ -291,11 +295,20 @@ void OptionsPage::setLoggedOut() {
     form->userLineEdit->show();
     form->passLineEdit->show();
     form->registerButton->show();
+    setWhyRegisterVisible(true);
     loginKey = QStringLiteral("Login");
     localize();
     disconnect(form->loginButton, &QPushButton::clicked, this, &OptionsPage::onLogoutClicked);
     connect(form->loginButton, &QPushButton::clicked, this, &OptionsPage::onLoginClicked,
             Qt::UniqueConnection);
+}
+
+// The reasons to register, and the line above them, mean nothing to a user
+// who is logged in.
+void OptionsPage::setWhyRegisterVisible(bool visible) {
+    form->horizontalLine2->setVisible(visible);
+    form->informationTitleLabel->setVisible(visible);
+    form->informationLabel->setVisible(visible);
 }
 
 void OptionsPage::onRegisterClicked() {
@@ -378,8 +391,9 @@ void OptionsPage::onOutTrafficClicked() {
 }
 
 void OptionsPage::onClearResultsClicked() {
-    if (showMessageBox(QStringLiteral("ClearHistoryDialogTitle"), QStringLiteral("ClearHistoryDialogBody"),
-                       QStringLiteral("OK"), QStringLiteral("Cancel"), this, QMessageBox::NoIcon) &&
+    if (confirmDestructiveAction(QStringLiteral("ClearHistoryDialogTitle"),
+                                 QStringLiteral("ClearHistoryDialogBody"),
+                                 QStringLiteral("ClearHistoryDialogAccept"), this) &&
         service != nullptr) {
         service->clearResults();
     }

@@ -63,6 +63,7 @@ public slots:
 private:
     void sendCustomResolution();
     void showPrivacyDialog();
+    void setWhyRegisterVisible(bool visible);
     // Shows the missing-parameters box and focuses the first empty field;
     // false when every field holds text.
     bool focusFirstEmpty(std::initializer_list<QLineEdit*> fields);

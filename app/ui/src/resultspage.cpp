@@ -6,6 +6,7 @@
 #include "benchmarkservice.h"
 #include "cursorlistmodel.h"
 #include "fullpicturepath.h"
+#include "plaintext.h"
 #include "resultshistoryitemwidget.h"
 #include "ui_resultspage.h"
 #include "uidictionary.h"
@@ -26,6 +27,9 @@ void replaceCursor(QAbstractItemModel* model, Cursor* cursor) {
 
 ResultsPage::ResultsPage(QWidget* parent) : QWidget(parent), form(new Ui::ResultsPage) {
     form->setupUi(this);
+    // Every label may show outside text: the server's, the synchronised
+    // dictionary's, an engine's.
+    showPlainText(this);
     form->subresultsPanel->hide();
     form->descriptionPanel->hide();
     form->diagramPanel->hide();
@@ -97,8 +101,21 @@ void ResultsPage::updateSessions() {
     // Row 0 is the best results; the sessions follow newest first.
     if (selectNewestSession && rows > 1) {
         history->setCurrentRow(1);
+    } else if (!listsSession(shownSessionId)) {
+        // The listed session is gone (the history was cleared): its rows
+        // would stay blank, so the best results take its place.
+        history->setCurrentRow(0);
     }
     selectNewestSession = false;
+}
+
+bool ResultsPage::listsSession(long long sessionId) const {
+    for (int row = 0; sessionModel != nullptr && row < sessionModel->rowCount(); ++row) {
+        if (sessionModel->index(row, 0).data(CursorListModel::IdRole).toLongLong() == sessionId) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void ResultsPage::onResultListCurrentItemChanged(SelectableWidget* current, SelectableWidget*) {
@@ -107,6 +124,7 @@ void ResultsPage::onResultListCurrentItemChanged(SelectableWidget* current, Sele
         return;
     }
     const long long sessionId = item->index().data(CursorListModel::IdRole).toLongLong();
+    shownSessionId = sessionId;
     // The best results list every test; a session only those it ran.
     groupingModel.setHideMissingResults(sessionId != -1);
     replaceCursor(resultModel, service->getResultForSessionPointer(sessionId));

@@ -50,6 +50,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool listsSession(long long sessionId) const;
     void showPanel(QWidget* panel);
 
     std::unique_ptr<Ui::ResultsPage> form;
@@ -60,6 +61,8 @@ private:
     QAbstractItemModel* resultDetailsModel = nullptr;
     QModelIndex shownDescription;
     bool selectNewestSession = false;
+    // The session whose results are listed; -1, the best results, at start.
+    long long shownSessionId = -1;
 };
 
 }  // namespace QtUI

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "plaintext.h"
 #include "ui_splashscreen.h"
 #include "uidictionary.h"
 
@@ -27,6 +28,8 @@ QString wholeMebibytesPlusOne(long long bytes) {
 
 SplashScreen::SplashScreen(QWidget* parent) : QWidget(parent), form(new Ui::SplashScreen) {
     form->setupUi(this);
+    // The messages come from the synchronised dictionary and the server.
+    showPlainText(this);
     if (devicePixelRatio() > 1) {
         form->logoLabel->setStyleSheet(QStringLiteral(
             "QLabel#logoLabel         {             border-image: url(:/retina_logo.png);         }"));

@@ -259,7 +259,7 @@ private slots:
             QWidget* row = f.duelList()->widgetAt(i);
             sides << labelText(row, "yourScoreLabel") + "|" + labelText(row, "otherScoreLabel");
         }
-        QCOMPARE(sides, QStringList({"1000|1040", "1200|1000", "N/A|900", "800|N/A"}));
+        QCOMPARE(sides, QStringList({"1000.0|1040.0", "1200.0|1000.0", "N/A|900.0", "800.0|N/A"}));
         for (int i = 2; i < 4; ++i) {
             QWidget* row = f.duelList()->widgetAt(i);
             QVERIFY(row->findChild<QLabel*>("indicatorLabelLeft")->isHidden());

@@ -29,11 +29,11 @@ private slots:
         QTest::addColumn<QString>("reject");
         QTest::newRow("licence, information") << 0 << true << "License Agreement"
                                               << "OK" << false << "Decline";
-        QTest::newRow("privacy, information") << 1 << true << "Privacy Policy"
+        QTest::newRow("privacy, information") << 1 << true << "Terms of Use"
                                               << "OK" << false << "No";
         QTest::newRow("licence, question") << 0 << false << "License Agreement"
                                            << "Accept" << true << "Decline";
-        QTest::newRow("privacy, question") << 1 << false << "Privacy Policy"
+        QTest::newRow("privacy, question") << 1 << false << "Terms of Use"
                                            << "Yes" << true << "No";
         QTest::newRow("unknown mode") << 5 << false << ""
                                       << "Accept" << true << "Decline";

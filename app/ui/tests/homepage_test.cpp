@@ -263,6 +263,8 @@ private slots:
             home.page.setService(&home.service);
         }
         QCOMPARE(home.part<QLabel>("versionLabel")->text(), shown);
+        // The corporate line is a synchronised dictionary text.
+        QCOMPARE(home.part<QLabel>("versionLabel")->textFormat(), Qt::PlainText);
     }
 
     void buttonStyleSheetFillsTheTemplate() {

@@ -162,9 +162,15 @@ private slots:
         QFETCH(Calls, calls);
         Options options;
         QString body;
-        answerNextModal(answer, [&](QWidget* modal) { body = qobject_cast<QMessageBox*>(modal)->text(); });
+        QString action;
+        answerNextModal(answer, [&](QWidget* modal) {
+            body = qobject_cast<QMessageBox*>(modal)->text();
+            action = modal->findChild<QPushButton*>("acceptButton")->text();
+        });
         options.button("clearResultHistoryButton")->click();
         QCOMPARE(body, QString("Delete all stored results? This cannot be undone."));
+        // The button names what it does; a plain "OK" does not warn.
+        QCOMPARE(action, QString("Clear history"));
         QCOMPARE(options.service.calls, calls);
     }
 
@@ -199,22 +205,27 @@ private slots:
         QVERIFY(options.button("contactusButton")->property("link").toString().isEmpty());
     }
 
+    // Each button opens the dialog that its caption names.
     void licenceAndPrivacyTexts_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("licence");
-        QTest::newRow("licence") << "readLicenseButton" << true;
-        QTest::newRow("privacy") << "readPrivacyButton" << false;
+        QTest::addColumn<QString>("title");
+        QTest::newRow("licence") << "readLicenseButton" << true << "License Agreement";
+        QTest::newRow("terms of use") << "readPrivacyButton" << false << "Terms of Use";
     }
     void licenceAndPrivacyTexts() {
         QFETCH(QString, button);
         QFETCH(bool, licence);
+        QFETCH(QString, title);
         Options options;
+        QCOMPARE(options.button(button.toUtf8().constData())->text().toLower(), title.toLower());
         bool seen = false;
         answerNextModal("acceptButton", [&](QWidget* modal) {
             auto* dialog = qobject_cast<QtUI::EULADialog*>(modal);
             QVERIFY(dialog != nullptr);
             seen = true;
             QCOMPARE(dialog->isLicense(), licence);
+            QCOMPARE(dialog->windowTitle(), title);
             QCOMPARE(dialog->parentWidget(), &options.page);
             QVERIFY(!dialog->findChild<QPushButton*>("rejectButton")->isVisible());
         });
@@ -363,6 +374,36 @@ private slots:
         options.fill("passLineEdit", "pw2");
         options.button("loginButton")->click();
         QCOMPARE(options.service.calls, (Calls{"login anna pw", "logout", "login anna pw2"}));
+    }
+
+    // The reasons to register go while the user is logged in; the account
+    // name is the user's own text, shown as it is.
+    void loggedInViewShowsTheNameAsTextAndNoReasonToRegister() {
+        Options options;
+        QStringList reasons = {"horizontalLine2", "informationTitleLabel", "informationLabel"};
+        for (const QString& name : reasons) {
+            QVERIFY(options.part(name.toUtf8().constData())->isVisible());
+        }
+        const QString name = "<b style='color:red'>anna</b> <a href='https://x.example'>x</a>";
+        options.page.setLoggedIn(name.toStdString());
+        auto* welcome = options.part<QLabel>("loggedInLabel");
+        QCOMPARE(welcome->text(), "Welcome, " + name);
+        QCOMPARE(welcome->textFormat(), Qt::PlainText);
+        for (const QString& reason : reasons) {
+            QVERIFY2(!options.part(reason.toUtf8().constData())->isVisible(), qPrintable(reason));
+        }
+        options.page.setLoggedOut();
+        for (const QString& reason : reasons) {
+            QVERIFY(options.part(reason.toUtf8().constData())->isVisible());
+        }
+    }
+
+    void registrationFieldsSayWhatTheyWant() {
+        Options options;
+        QCOMPARE(options.edit("registerUserLineEdit")->placeholderText(), QString("User name"));
+        QCOMPARE(options.edit("registerPassLineEdit1")->placeholderText(), QString("Password"));
+        QCOMPARE(options.edit("registerPassLineEdit2")->placeholderText(), QString("Confirm password"));
+        QCOMPARE(options.edit("registerEmailLineEdit")->placeholderText(), QString("E-mail address"));
     }
 
     void passwordsGoAfterSuccessAndStayAfterAnError() {

@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(fixture.history()->currentItem(), fixture.history()->item(1));
         QCOMPARE(fixture.service.calls,
                  std::vector<std::string>{"getResultForSessionPointer " + std::to_string(kNewer)});
-        QCOMPARE(fixture.testRows()[0]->onscreenMajorText(), QString("1500 Frames"));
+        QCOMPARE(fixture.testRows()[0]->onscreenMajorText(), QString("1500.0 Frames"));
 
         // Without the flag a rebuild chooses nothing and asks for nothing.
         fixture.service.calls.clear();
@@ -191,6 +191,28 @@ private slots:
         fixture.history()->setCurrentRow(0);
         QCOMPARE(fixture.testTitles(), (QStringList{"gl_nightgrid_off", "gl_fernwood_off"}));
         QCOMPARE(fixture.testRows()[1]->onscreenMajorText(), QString("N/A"));
+    }
+
+    // Clearing the history deletes the session on screen: the page falls
+    // back to the best results, now without any result, instead of a blank
+    // list.
+    void clearingTheHistoryShowsTheEmptiedBestResults() {
+        Fixture fixture;
+        fixture.history()->setCurrentRow(1);
+        QCOMPARE(fixture.testTitles(), QStringList{"gl_nightgrid_off"});
+
+        fixture.service.sessions = {{-1,
+                                     {resultRow("gl_nightgrid", "High-level tests", nullptr),
+                                      resultRow("gl_fernwood", "High-level tests", nullptr)}}};
+        fixture.service.calls.clear();
+        fixture.sessions.refresh({session(-1)});
+
+        QCOMPARE(fixture.history()->currentItem(), fixture.history()->item(0));
+        QCOMPARE(fixture.service.calls, std::vector<std::string>{"getResultForSessionPointer -1"});
+        QCOMPARE(fixture.testTitles(), (QStringList{"gl_nightgrid_off", "gl_fernwood_off"}));
+        for (TestWidget* row : fixture.testRows()) {
+            QCOMPARE(row->onscreenMajorText(), QString("N/A"));
+        }
     }
 
     void aResultClickOpensItsDetails() {

@@ -45,6 +45,14 @@ private slots:
         splash.screen.setMessage(QStringLiteral("Probing the GPU"), QString());
         QCOMPARE(splash.message(), QStringLiteral("Probing the GPU"));
         QCOMPARE(splash.screen.windowTitle(), QStringLiteral("Vistrel GL 4.0.13 - Probing the GPU"));
+
+        // A server's message is text, whatever markup it holds.
+        const QString markup = QStringLiteral("<b style='color:red'>Down</b> <a href='https://x.example'>x</a>");
+        splash.screen.setMessage(markup, markup);
+        QCOMPARE(splash.message(), markup);
+        for (const char* name : {"messageLabel", "detailLabel"}) {
+            QCOMPARE(splash.screen.findChild<QLabel*>(name)->textFormat(), Qt::PlainText);
+        }
     }
 
     void progressSwitchesBetweenBusyAndThousandths() {

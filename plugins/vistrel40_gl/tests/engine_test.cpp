@@ -99,6 +99,7 @@ TEST_P(EmbeddedDescriptor, RunsAndReportsAScoreAndAChart) {
     ASSERT_EQ(1u, outcome.group.charts.size());
     const tfw::Chart& chart = outcome.group.charts[0];
     ASSERT_EQ(1u, chart.values.size());
+    EXPECT_EQ("Time (s)", chart.domain.name);
     EXPECT_FALSE(chart.domain.values.empty());
     EXPECT_EQ(chart.domain.values.size(), chart.values[0].values.size());
     EXPECT_GT(chart.values[0].values[0], 0);

@@ -16,6 +16,10 @@ const double kMinYTickDistance = 30;
 const double kMinXTickDistance = 50;
 const double kLargestScale = 100.0;
 const double kSmallestScale = 1.0;
+// The legend's first row lies this far below the plot's top; each row is
+// this high.
+const int kLegendTop = 10;
+const int kLegendRowHeight = 20;
 
 const QColor kPalette[] = {QColor("#4699b8"), QColor("#8bab4d"), QColor("#e4902e")};
 const int kPaletteSize = 3;
@@ -138,9 +142,25 @@ void ChartPlot::paint() {
     drawLegend(painter);
 }
 
+// The band at the plot's top that the legend covers: its rows and a gap.
+int ChartPlot::legendHeight() const {
+    return series.isEmpty() ? 0 : kLegendRowHeight * series.size() + kLegendTop;
+}
+
 void ChartPlot::updateTransform() {
     const QRectF bounds = dataRange(series);
-    const QRectF range(bounds.x(), bounds.y() - 0.1 * bounds.height(), bounds.width(), 1.2 * bounds.height());
+    // A tenth of the height below and above the data, and above it at least
+    // the legend's band, so that the unzoomed lines pass below the legend;
+    // in a low plot the band takes at most half the height, the data keep
+    // the rest. One pixel more: the range's top edge maps to the row above
+    // the plot.
+    const double below = 0.1 * bounds.height();
+    double above = below;
+    const double band = series.isEmpty() ? 0 : std::min(legendHeight() + 1.0, plot.height() / 2.0);
+    if (band > 0) {
+        above = std::max(above, band * (bounds.height() + below) / (plot.height() - band));
+    }
+    const QRectF range(bounds.x(), bounds.y() - below, bounds.width(), bounds.height() + below + above);
     data = QTransform::fromTranslate(-range.x(), -range.y()) *
            QTransform::fromScale(plot.width() / range.width(), -plot.height() / range.height()) * view *
            QTransform::fromTranslate(plot.left(), plot.bottom());
@@ -227,9 +247,16 @@ void ChartPlot::drawLegend(QPainter& painter) {
     painter.save();
     painter.setClipRect(plot);
     const int right = plot.right();
+    if (!series.isEmpty()) {
+        // A zoomed or dragged line passes under the legend, not through it.
+        painter.setPen(Qt::lightGray);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRect(QPoint(right - 124, plot.top() + kLegendTop - 2),
+                               QPoint(right - 2, plot.top() + legendHeight() - 2)));
+    }
     for (int i = 0; i < series.size(); ++i) {
         const ChartSeries& line = series[i];
-        const int b = plot.top() + 10 + 20 * i;
+        const int b = plot.top() + kLegendTop + kLegendRowHeight * i;
         painter.setPen(Qt::gray);
         painter.setBrush(Qt::white);
         painter.drawRect(QRect(QPoint(right - 120, b + 2), QPoint(right - 101, b + 17)));

@@ -56,6 +56,7 @@ public:
     QTransform dataTransform() const { return data; }
 
 private:
+    int legendHeight() const;
     void updateTransform();
     void updateTicks();
     void drawYAxis(QPainter& painter);

@@ -4,17 +4,19 @@
 #include <QPainter>
 
 #include "iconpixmap.h"
+#include "plaintext.h"
 #include "scoretext.h"
 #include "ui_comparewidget.h"
 #include "uidictionary.h"
 
 namespace {
-int scoreDecimals = 1;
+int scoreDecimals = kScoreDecimals;
 const QString kNoResult = QStringLiteral("Results_NA");
 }  // namespace
 
 CompareWidget::CompareWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CompareWidget) {
     ui->setupUi(this);
+    showPlainText(this);
     barColor = property("barColor").toString();
     if (devicePixelRatioF() > 1.0) {
         ui->openArrowLabel->setStyleSheet(QStringLiteral(
@@ -136,9 +138,16 @@ void CompareWidget::mousePressEvent(QMouseEvent* event) {
     }
 }
 
+// While the button is held the row keeps the pointer and hears of no leave
+// until the release: where the pointer is now decides, so a press dragged
+// onto another row and released there opens nothing.
 void CompareWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && pressed) {
-        pressed = false;
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const bool click = pressed && rect().contains(event->pos());
+    pressed = false;
+    if (click) {
         emit clicked();
     }
 }

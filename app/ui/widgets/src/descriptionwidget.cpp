@@ -1,12 +1,14 @@
 #include "descriptionwidget.h"
 
 #include "barbuttons.h"
+#include "plaintext.h"
 #include "stylesheeturl.h"
 #include "ui_descriptionwidget.h"
 #include "uidictionary.h"
 
 DescriptionWidget::DescriptionWidget(QWidget* parent) : QWidget(parent), form(new Ui::DescriptionWidget) {
     form->setupUi(this);
+    showPlainText(this);
     connect(form->descriptionCloseButton, &QPushButton::clicked, this, &DescriptionWidget::closeClicked);
     localize();
 }

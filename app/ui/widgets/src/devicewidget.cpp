@@ -4,12 +4,14 @@
 #include <QSignalBlocker>
 
 #include "devicetypepicture.h"
+#include "plaintext.h"
 #include "stylesheeturl.h"
 #include "ui_devicewidget.h"
 #include "uidictionary.h"
 
 DeviceWidget::DeviceWidget(QWidget* parent) : QWidget(parent), form(new Ui::DeviceWidget) {
     form->setupUi(this);
+    showPlainText(this);
     pixelRatio = devicePixelRatioF();
     if (pixelRatio > 1.0) {
         form->imageLabel->setStyleSheet(QStringLiteral(

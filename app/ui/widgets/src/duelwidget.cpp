@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "iconpixmap.h"
+#include "plaintext.h"
 #include "scoretext.h"
 #include "ui_duelwidget.h"
 #include "uidictionary.h"
@@ -14,6 +15,7 @@ const QString kNoResult = QStringLiteral("Results_NA");
 
 DuelWidget::DuelWidget(QWidget* parent) : QWidget(parent), ui(new Ui::DuelWidget) {
     ui->setupUi(this);
+    showPlainText(this);
 }
 
 DuelWidget::~DuelWidget() {

@@ -1,7 +1,9 @@
 #include "groupwidget.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 
+#include "plaintext.h"
 #include "stylesheeturl.h"
 #include "ui_groupwidget.h"
 #include "uidictionary.h"
@@ -9,6 +11,7 @@
 GroupWidget::GroupWidget(const QString& titleKey, QWidget* parent)
     : QWidget(parent), form(new Ui::GroupWidget), titleKeyValue(titleKey) {
     form->setupUi(this);
+    showPlainText(this);
     pixelRatio = devicePixelRatioF();
     form->checkLabel->setStyleSheet(checkStyle(true));
     localize();
@@ -94,9 +97,13 @@ void GroupWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     pressed = false;
+    // A receiver of toggled() may delete the row.
+    const QPointer<GroupWidget> self(this);
     if (form->checkLabel->isVisibleTo(this)) {
         setChecked(!checked);
         emit toggled(checked);
     }
-    emit clicked();
+    if (self) {
+        emit clicked();
+    }
 }

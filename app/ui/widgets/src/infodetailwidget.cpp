@@ -2,10 +2,12 @@
 
 #include <QBoxLayout>
 
+#include "plaintext.h"
 #include "ui_infodetailwidget.h"
 
 InfoDetailWidget::InfoDetailWidget(QWidget* parent) : QWidget(parent), ui(new Ui::InfoDetailWidget) {
     ui->setupUi(this);
+    showPlainText(this);
 }
 
 InfoDetailWidget::~InfoDetailWidget() = default;

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QSpacerItem>
 
+#include "plaintext.h"
 #include "ui_infowidget.h"
 #include "uidictionary.h"
 
@@ -34,6 +35,7 @@ InfoWidget::InfoWidget(const QString& titleKey, const QIcon& icon, const QString
                        const QString& minorKey, QWidget* parent)
     : QWidget(parent), ui(new Ui::InfoWidget), titleKey_(titleKey), majorKey_(majorKey), minorKey_(minorKey) {
     ui->setupUi(this);
+    showPlainText(this);
     if (devicePixelRatioF() > 1.0) {
         ui->openArrowLabel->setStyleSheet(
             "QLabel { border-image: url(:/retina_arrow.png) 0 0 0 0 stretch stretch; }");
@@ -158,8 +160,10 @@ void InfoWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
-    if (openArea().contains(event->pos()) && pressedArea == ui->infoPanel) {
+    const bool opened = openArea().contains(event->pos()) && pressedArea == ui->infoPanel;
+    // Forgotten first: a receiver of clicked() may delete the row.
+    pressedArea = nullptr;
+    if (opened) {
         click();
     }
-    pressedArea = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "cursorlistmodel.h"
 #include "devicewidget.h"
 #include "groupwidget.h"
+#include "scoretext.h"
 #include "testwidget.h"
 
 namespace {
@@ -114,14 +115,14 @@ void ItemScrollWidget::updateTestWidget(TestWidget* row, const QModelIndex& idx)
     row->setCheckPanelVisible(checkable);
     row->setOnscreenChecked(isChecked(idx0));
     row->setResultPanelVisible(!checkable);
-    row->setOnscreenResult(idx0.data(CursorListModel::MajorRole).toString(),
-                           idx0.data(CursorListModel::MinorRole).toString());
+    const ResultTexts onscreen = resultTexts(idx0);
+    row->setOnscreenResult(onscreen.major, onscreen.minor);
     row->setOffscreenCheckVisible(hasFlag(idx1, Qt::ItemIsUserCheckable));
     row->setOffscreenChecked(isChecked(idx1));
     row->setOffscreenResultVisible(idx1.model() != nullptr && !hasFlag(idx1, Qt::ItemIsUserCheckable) &&
                                    idx1.data(Qt::DisplayRole).isValid());
-    row->setOffscreenResult(idx1.data(CursorListModel::MajorRole).toString(),
-                            idx1.data(CursorListModel::MinorRole).toString());
+    const ResultTexts offscreen = resultTexts(idx1);
+    row->setOffscreenResult(offscreen.major, offscreen.minor);
     row->setIcon(qvariant_cast<QIcon>(idx0.data(Qt::DecorationRole)));
     row->setIncompatibilityText(idx0.data(CursorListModel::IncompatibilityTextRole).toString());
 }
@@ -174,14 +175,16 @@ void ItemScrollWidget::updateDeviceWidget(DeviceWidget* row, const QModelIndex& 
 
 // ---------------------------------------------------------------- write-back
 
+// setData may reset the model, which deletes every row: the sending row is
+// touched afterwards only while it still exists.
 void ItemScrollWidget::onTestToggled(bool onscreen) {
-    auto* row = qobject_cast<TestWidget*>(sender());
+    const QPointer<TestWidget> row = qobject_cast<TestWidget*>(sender());
     if (itemModel == nullptr || row == nullptr) {
         return;
     }
     const QModelIndex target = onscreen ? row->index() : columnSibling(row->index(), 1);
     const bool now = onscreen ? row->isOnscreenChecked() : row->isOffscreenChecked();
-    if (itemModel->setData(target, checkValue(now), Qt::CheckStateRole)) {
+    if (itemModel->setData(target, checkValue(now), Qt::CheckStateRole) || row == nullptr) {
         return;
     }
     if (onscreen) {
@@ -192,11 +195,11 @@ void ItemScrollWidget::onTestToggled(bool onscreen) {
 }
 
 void ItemScrollWidget::onGroupToggled(bool) {
-    auto* row = qobject_cast<GroupWidget*>(sender());
+    const QPointer<GroupWidget> row = qobject_cast<GroupWidget*>(sender());
     if (itemModel == nullptr || row == nullptr) {
         return;
     }
-    if (!itemModel->setData(row->index(), checkValue(row->isChecked()), Qt::CheckStateRole)) {
+    if (!itemModel->setData(row->index(), checkValue(row->isChecked()), Qt::CheckStateRole) && row) {
         row->setChecked(false);
     }
 }

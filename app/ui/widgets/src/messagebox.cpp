@@ -56,8 +56,12 @@ bool openWebLink(const QString& link) {
     return QDesktopServices::openUrl(url);
 }
 
-bool showMessageBox(const QString& title, const QString& text, const QString& acceptText,
-                    const QString& rejectText, QWidget* /*parent*/, QMessageBox::Icon icon) {
+namespace {
+
+// The box of showMessageBox; acceptStyle, when not empty, is the accept
+// button's own style sheet over the box's.
+bool runMessageBox(const QString& title, const QString& text, const QString& acceptText,
+                   const QString& rejectText, QMessageBox::Icon icon, const QString& acceptStyle) {
     QMessageBox box;
     box.setTextFormat(Qt::RichText);
     box.setWindowTitle(translate(title));
@@ -72,6 +76,7 @@ bool showMessageBox(const QString& title, const QString& text, const QString& ac
     }
     QPushButton* accept = box.addButton(translate(acceptText), QMessageBox::AcceptRole);
     accept->setObjectName(QStringLiteral("acceptButton"));
+    accept->setStyleSheet(acceptStyle);
     if (!rejectText.isNull()) {
         QPushButton* reject = box.addButton(translate(rejectText), QMessageBox::RejectRole);
         reject->setObjectName(QStringLiteral("rejectButton"));
@@ -81,6 +86,22 @@ bool showMessageBox(const QString& title, const QString& text, const QString& ac
     box.exec();
     setStayOnTop(&box, false);
     return box.clickedButton() == accept;
+}
+
+}  // namespace
+
+bool showMessageBox(const QString& title, const QString& text, const QString& acceptText,
+                    const QString& rejectText, QWidget* /*parent*/, QMessageBox::Icon icon) {
+    return runMessageBox(title, text, acceptText, rejectText, icon, QString());
+}
+
+bool confirmDestructiveAction(const QString& title, const QString& text, const QString& actionText,
+                              QWidget* /*parent*/) {
+    // Red, not the green of an answer that does no harm.
+    static const QString warning = QStringLiteral(
+        "QPushButton { background-color: #c8453a; } QPushButton:hover { background-color: #d4534a; } "
+        "QPushButton:pressed { background-color: #b53d33; }");
+    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), QMessageBox::NoIcon, warning);
 }
 
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,

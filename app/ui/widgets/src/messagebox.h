@@ -14,6 +14,11 @@ bool showMessageBox(const QString& title, const QString& text, const QString& ac
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,
                     QMessageBox::Icon icon);
 
+// Asks before an action that cannot be undone: the accept button names the
+// action (a key or a text) in a warning colour, the other one cancels.
+bool confirmDestructiveAction(const QString& title, const QString& text, const QString& actionText,
+                              QWidget* parent);
+
 // The text as rich text: every character escaped, every http or https
 // address turned into a link that shows the address.
 QString linkifyUrls(const QString& text);

@@ -1,5 +1,6 @@
 #include "pushbutton.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -59,8 +60,24 @@ void PushButton::mousePressEvent(QMouseEvent* event) {
     QPushButton::mousePressEvent(event);
 }
 
+// While the button is held Qt sends no enter or leave, only moves: the
+// pointer's position tells whether it is still over the button.
+void PushButton::mouseMoveEvent(QMouseEvent* event) {
+    const bool over = hitButton(event->pos());
+    if (over != hovered) {
+        hovered = over;
+        if (!over) {
+            pressed = false;
+        }
+        update();
+    }
+    QPushButton::mouseMoveEvent(event);
+}
+
 void PushButton::mouseReleaseEvent(QMouseEvent* event) {
     pressed = false;
+    hovered = hitButton(event->pos());
+    update();
     QPushButton::mouseReleaseEvent(event);
 }
 

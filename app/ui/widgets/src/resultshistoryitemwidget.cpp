@@ -1,11 +1,13 @@
 #include "resultshistoryitemwidget.h"
 
+#include "plaintext.h"
 #include "ui_resultshistoryitemwidget.h"
 
 ResultsHistoryItemWidget::ResultsHistoryItemWidget(const QString& major, const QString& minor,
                                                    QWidget* parent)
     : SelectableWidget(parent), ui(new Ui::ResultsHistoryItemWidget) {
     ui->setupUi(this);
+    showPlainText(this);
     ui->majorLabel->setText(major);
     ui->minorLabel->setText(minor);
     if (minor.isEmpty()) {

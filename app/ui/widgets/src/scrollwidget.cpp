@@ -25,9 +25,11 @@ void ScrollWidget::addWidget(QWidget* w) {
 }
 
 void ScrollWidget::removeWidget(QWidget* w) {
+    if (!items.removeOne(w)) {
+        return;
+    }
     contentLayout->removeWidget(w);
     --rowCount;
-    items.removeOne(w);
 }
 
 void ScrollWidget::takeAll() {

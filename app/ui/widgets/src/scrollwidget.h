@@ -23,10 +23,12 @@ public:
     ~ScrollWidget() override;
 
     void addWidget(QWidget* w);
-    // Takes w out of the stack without deleting it; w must be one of the rows.
-    void removeWidget(QWidget* w);
+    // Takes w out of the stack without deleting it; a widget that is not one
+    // of the rows is left alone. Virtual, like takeAll, so that a list that
+    // keeps its own records of the rows hears of every removal.
+    virtual void removeWidget(QWidget* w);
     // Takes every row out of the stack; the rows stay alive with their parent.
-    void takeAll();
+    virtual void takeAll();
     // Deletes every row.
     void clear();
 

@@ -8,11 +8,32 @@ void SelectableScrollWidget::addItem(SelectableWidget* w) {
     connect(w, &SelectableWidget::selected, this, &SelectableScrollWidget::onSelect);
 }
 
-void SelectableScrollWidget::clear() {
-    ScrollWidget::clear();
-    selectableItems.clear();
-    current = nullptr;
-    previous = nullptr;
+void SelectableScrollWidget::removeWidget(QWidget* w) {
+    ScrollWidget::removeWidget(w);
+    for (SelectableWidget* item : selectableItems) {
+        if (item == w) {
+            forget(item);
+            break;
+        }
+    }
+}
+
+void SelectableScrollWidget::takeAll() {
+    ScrollWidget::takeAll();
+    while (!selectableItems.isEmpty()) {
+        forget(selectableItems.last());
+    }
+}
+
+void SelectableScrollWidget::forget(SelectableWidget* w) {
+    selectableItems.removeAll(w);
+    disconnect(w, &SelectableWidget::selected, this, &SelectableScrollWidget::onSelect);
+    if (current == w) {
+        current = nullptr;
+    }
+    if (previous == w) {
+        previous = nullptr;
+    }
 }
 
 void SelectableScrollWidget::select(SelectableWidget* w) {

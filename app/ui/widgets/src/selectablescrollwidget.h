@@ -15,8 +15,12 @@ public:
 
     void addItem(SelectableWidget* w);
     void addWidget(QWidget* w) { ScrollWidget::addWidget(w); }
-    // Deletes every row and forgets the current and previous rows.
-    void clear();
+    // A row taken out (and clear(), which takes every row out before
+    // deleting it) leaves the selection too: it is no longer selected,
+    // deselected or reported by the list, and the list forgets it as the
+    // current or previous row.
+    void removeWidget(QWidget* w) override;
+    void takeAll() override;
 
     void select(SelectableWidget* w);
     // Selects the row, or the first row when row is out of range.
@@ -32,6 +36,8 @@ private slots:
     void onSelect();
 
 private:
+    void forget(SelectableWidget* w);
+
     // Guarded: a row deleted behind the list's back, or a new row created at
     // a freed address, is never taken for the old one.
     QPointer<SelectableWidget> current;

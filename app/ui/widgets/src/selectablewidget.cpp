@@ -29,8 +29,10 @@ void SelectableWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void SelectableWidget::mouseReleaseEvent(QMouseEvent* event) {
-    if (pressedFlag && inside(event)) {
+    const bool click = pressedFlag && inside(event);
+    // Cleared first: a receiver of selected() may delete this row.
+    pressedFlag = false;
+    if (click) {
         select();
     }
-    pressedFlag = false;
 }

@@ -1,9 +1,11 @@
 #include "testwidget.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTextLayout>
 
 #include "iconpixmap.h"
+#include "plaintext.h"
 #include "stylesheeturl.h"
 #include "ui_testwidget.h"
 #include "uidictionary.h"
@@ -47,6 +49,7 @@ TestWidget::TestWidget(const QString& titleKey, const QString& descriptionKey,
       descriptionKeyValue(descriptionKey),
       descriptionArgsValue(descriptionArgs) {
     form->setupUi(this);
+    showPlainText(this);
     pixelRatio = devicePixelRatioF();
     if (pixelRatio > 1.0) {
         const QString arrow =
@@ -357,23 +360,32 @@ void TestWidget::onDeselected() {
 
 // ---------------------------------------------------------------- clicks
 
+// The receivers of each signal may delete the row (a list rebuilt from its
+// model): the row is looked at again only while it still exists.
 void TestWidget::clickDescription() {
+    const QPointer<TestWidget> self(this);
     emit descriptionClicked();
-    if (selectable) {
+    if (self && selectable) {
         select();
     }
 }
 
 void TestWidget::clickCheckOnscreen() {
     setOnscreenChecked(!onscreenChecked);
+    const QPointer<TestWidget> self(this);
     emit toggled(true);
-    emit clicked();
+    if (self) {
+        emit clicked();
+    }
 }
 
 void TestWidget::clickCheckOffscreen() {
     setOffscreenChecked(!offscreenChecked);
+    const QPointer<TestWidget> self(this);
     emit toggled(false);
-    emit clicked();
+    if (self) {
+        emit clicked();
+    }
 }
 
 void TestWidget::clickResultOnscreen() {

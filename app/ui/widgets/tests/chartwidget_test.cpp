@@ -270,6 +270,58 @@ private slots:
         QCOMPARE(widget.chartPlot().viewTransform().dy(), 25.0);
     }
 
+    // Unzoomed, the highest point of every series lies below the legend,
+    // unless the plot is so low that the legend would leave the data less
+    // than half of it; zoomed or dragged, a line passes under the legend's
+    // white plate.
+    void linesStayClearOfTheLegend_data() {
+        QTest::addColumn<int>("seriesCount");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("one series") << 1 << QSize(400, 300) << true;
+        QTest::newRow("three series") << 3 << QSize(500, 300) << true;
+        QTest::newRow("three series, low plot") << 3 << QSize(800, 160) << false;
+    }
+    void linesStayClearOfTheLegend() {
+        QFETCH(int, seriesCount);
+        QFETCH(QSize, size);
+        QFETCH(bool, clear);
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        ChartPlot plot(&image);
+        for (int i = 0; i < seriesCount; ++i) {
+            plot.addSeries({{0, 0.0 + i}, {5, 100}, {10, 50.0 - i}}, QString("run %1").arg(i));
+        }
+        plot.paint();
+        const QRect area = plot.plotRect();
+        const int legendBottom = area.top() + 10 + 20 * seriesCount;
+        const double highest = plot.dataTransform().map(QPointF(5, 100)).y();
+        QCOMPARE(highest >= legendBottom - 1e-6, clear);
+        // Still a good part of the height for the data.
+        QVERIFY(plot.dataTransform().map(QPointF(0, 0)).y() - highest > 0.4 * area.height());
+    }
+    void aZoomedLinePassesUnderTheLegend() {
+        QImage image(400, 300, QImage::Format_ARGB32);
+        ChartPlot plot(&image);
+        plot.addSeries({{0, 0}, {10, 10}}, "range");
+        plot.addSeries({{0, 5}, {10, 5}}, "flat");
+        plot.paint();
+        const QRect area = plot.plotRect();
+        // The flat line's value that a twofold zoom about the bottom puts
+        // 20 pixels below the top, in the legend's band.
+        const double lineY = area.bottom() - (area.bottom() - area.top() - 20) / 2.0;
+        const double value = plot.dataTransform().inverted().map(QPointF(area.left(), lineY)).y();
+        plot.clearSeries();
+        plot.addSeries({{0, 0}, {10, 10}}, "range");
+        plot.addSeries({{0, value}, {10, value}}, "");
+        plot.zoom(QPointF(area.left(), area.bottom()), 1, 2);
+        image.fill(Qt::white);
+        plot.paint();
+        const QColor flat("#8bab4d");
+        QCOMPARE(image.pixelColor(area.left() + 40, area.top() + 20), flat);
+        QCOMPARE(image.pixelColor(area.right() - 10, area.top() + 20), QColor(Qt::white));
+    }
+
     void aSinglePointOrFlatLineStillHasScales() {
         PaintedPlot painted;
         ChartPlot& plot = painted.plot;
@@ -281,9 +333,10 @@ private slots:
         plot.addSeries({{0, 42}, {5, 42}}, "flat");
         plot.paint();
         const QRect area = plot.plotRect();
-        // The flat line runs through the middle of the plot.
+        // The flat line runs inside the plot, below the legend of two series.
         const QPointF mapped = plot.dataTransform().map(QPointF(0, 42));
-        QCOMPARE(mapped.y(), area.bottom() - area.height() / 2.0);
+        QVERIFY(mapped.y() < area.bottom() - 0.25 * area.height());
+        QVERIFY(mapped.y() > area.top() + 50);
     }
 };
 

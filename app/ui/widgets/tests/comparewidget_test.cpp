@@ -1,6 +1,6 @@
 // A compare row's bar is its score's share of the best score: measured here
 // in the drawn row, because the bar is the whole point of the list.
-#include <QEvent>
+#include <QMap>
 #include <QImage>
 #include <QLabel>
 #include <QSignalSpy>
@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "comparewidget.h"
+#include "pointer.h"
 #include "widgetfixture.h"
 
 namespace {
@@ -124,20 +125,54 @@ private slots:
         QCOMPARE(labelText(row, "deviceNameLabel"), QString("Nightgrid"));
     }
 
-    void clickNeedsPressAndReleaseInside() {
-        QWidget parent;
-        CompareWidget* row = CompareWidget::create("d", "m", "Frames", QIcon(), &parent, 1, 1, 0);
-        QSignalSpy spy(row, &CompareWidget::clicked);
-        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(10, 10));
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(row, &leave);
-        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(spy.size(), 0);
-        QTest::mousePress(row, Qt::RightButton, {}, QPoint(10, 10));
-        QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(10, 10));
-        QCOMPARE(spy.size(), 0);
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(10, 10));
-        QCOMPARE(spy.size(), 1);
+    // Two rows of a list, one above the other, under a real pointer: the
+    // row pressed keeps the pointer until the release, and only a release
+    // over that same row opens its duel.
+    void clickIsDecidedWhereTheButtonIsReleased_data() {
+        QTest::addColumn<QString>("pressOn");
+        QTest::addColumn<QString>("dragOver");  // empty: no move in between
+        QTest::addColumn<QString>("releaseOn");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("clicked");  // the rows that reported a click
+        QTest::newRow("press and release on one row") << "first" << "" << "first" << int(Qt::LeftButton)
+                                                      << "first";
+        QTest::newRow("dragged onto the next row") << "first" << "second" << "second" << int(Qt::LeftButton)
+                                                   << "";
+        QTest::newRow("dragged off the list") << "second" << "outside" << "outside" << int(Qt::LeftButton)
+                                              << "";
+        QTest::newRow("dragged away and back") << "second" << "first" << "second" << int(Qt::LeftButton)
+                                               << "second";
+        QTest::newRow("right button") << "first" << "" << "first" << int(Qt::RightButton) << "";
+    }
+    void clickIsDecidedWhereTheButtonIsReleased() {
+        QFETCH(QString, pressOn);
+        QFETCH(QString, dragOver);
+        QFETCH(QString, releaseOn);
+        QFETCH(int, button);
+        QFETCH(QString, clicked);
+        QWidget list;
+        list.resize(600, 200);
+        QMap<QString, CompareWidget*> rows;
+        QStringList log;
+        for (const QString& name : {QString("first"), QString("second")}) {
+            rows[name] = CompareWidget::create(name, "Maker", "Frames", QIcon(), &list, 1, 1, 0);
+            rows[name]->setGeometry(0, name == "first" ? 0 : 75, 600, 75);
+            connect(rows[name], &CompareWidget::clicked, [&log, name]() { log << name; });
+        }
+        // Below both rows: the list's empty space.
+        auto place = [&](const QString& name) {
+            return name == "outside" ? QPoint(300, 180) : Pointer::centreOf(rows[name], &list);
+        };
+        Pointer::showAndWait(&list);
+        const auto mouseButton = Qt::MouseButton(button);
+        Pointer::move(&list, place(pressOn));
+        Pointer::press(&list, place(pressOn), mouseButton);
+        if (!dragOver.isEmpty()) {
+            Pointer::move(&list, place(dragOver));
+        }
+        Pointer::move(&list, place(releaseOn));
+        Pointer::release(&list, place(releaseOn), mouseButton);
+        QCOMPARE(log.join(" "), clicked);
     }
 
     void resetShowsNoResult() {

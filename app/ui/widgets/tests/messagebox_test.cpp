@@ -125,6 +125,35 @@ private slots:
         QCOMPARE(buttons, (QStringList{"acceptButton=OK", "rejectButton=Cancel"}));
     }
 
+    // An action that cannot be undone: its button says what it does and is
+    // not drawn in the green of a harmless answer.
+    void destructiveActionNamesItsButton_data() {
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("confirmed") << "acceptButton" << true;
+        QTest::newRow("cancelled") << "rejectButton" << false;
+    }
+    void destructiveActionNamesItsButton() {
+        QFETCH(QString, clicked);
+        QFETCH(bool, accepted);
+        QStringList buttons;
+        QColor actionColour;
+        answerBox(clicked, [&](QMessageBox* box) {
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                buttons << button->objectName() + "=" + button->text();
+            }
+            auto* action = box->findChild<QPushButton*>("acceptButton");
+            action->resize(100, 32);
+            actionColour = action->grab().toImage().pixelColor(50, 2);
+        });
+        QCOMPARE(confirmDestructiveAction("ClearHistoryDialogTitle", "ClearHistoryDialogBody",
+                                          "ClearHistoryDialogAccept", nullptr),
+                 accepted);
+        buttons.sort();
+        QCOMPARE(buttons, (QStringList{"acceptButton=Clear history", "rejectButton=Cancel"}));
+        QVERIFY2(actionColour.red() > 2 * actionColour.green(), qPrintable(actionColour.name()));
+    }
+
     void emptyRejectTextStillGivesTwoButtons() {
         int count = 0;
         answerBox("rejectButton",

@@ -1,10 +1,11 @@
 // The home page's start and select buttons draw themselves from their own
 // style sheet: a wrong marker search shows the wrong picture or no text.
-#include <QEnterEvent>
+#include <QSignalSpy>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "pointer.h"
 #include "pushbutton.h"
 
 namespace {
@@ -30,16 +31,6 @@ QString corner(PushButton& button) {
     return QColor(button.grab().toImage().pixel(1, 1)).name();
 }
 
-void enter(PushButton& button) {
-    QEvent event(QEvent::Enter);
-    QApplication::sendEvent(&button, &event);
-}
-
-void leave(PushButton& button) {
-    QEvent event(QEvent::Leave);
-    QApplication::sendEvent(&button, &event);
-}
-
 }  // namespace
 
 class PushButtonTest : public QObject {
@@ -59,23 +50,39 @@ private slots:
         QCOMPARE(button.styleHoverImage(), QString());
     }
 
-    // Pressed shows only while the pointer is inside; leaving clears it.
-    void picturesFollowPressAndHover() {
+    // Driven by a real pointer: while the button is held Qt sends the button
+    // moves but no leave or enter, so the picture follows the position.
+    void picturesFollowThePointer() {
         QTemporaryDir dir;
-        PushButton button(nullptr);
+        QWidget window;
+        window.resize(200, 100);
+        PushButton button(&window);
         button.setObjectName("startButton");
         button.setStyleSheet(styleFor(solidPicture(dir, "normal", Qt::red),
                                       solidPicture(dir, "hover", Qt::green),
                                       solidPicture(dir, "pressed", Qt::blue), "#fff"));
-        button.resize(40, 40);
+        button.setGeometry(50, 30, 40, 40);
+        QSignalSpy clicks(&button, &QPushButton::clicked);
+        Pointer::showAndWait(&window);
+        const QPoint inside(20, 20);
+        const QPoint outside(120, 20);  // beside the button, in the window
         QCOMPARE(corner(button), QString("#ff0000"));
-        enter(button);
+        Pointer::move(&button, inside);
         QCOMPARE(corner(button), QString("#00ff00"));
-        QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(20, 20));
+        Pointer::press(&button, inside);
         QCOMPARE(corner(button), QString("#0000ff"));
-        leave(button);
+        Pointer::move(&button, outside);
         QCOMPARE(corner(button), QString("#ff0000"));
-        enter(button);
+        Pointer::move(&button, inside);  // back over it: hover until the next press
+        QCOMPARE(corner(button), QString("#00ff00"));
+        Pointer::move(&button, outside);
+        Pointer::release(&button, outside);
+        QCOMPARE(clicks.size(), 0);
+        QCOMPARE(corner(button), QString("#ff0000"));
+
+        Pointer::move(&button, inside);
+        Pointer::click(&button, inside);
+        QCOMPARE(clicks.size(), 1);
         QCOMPARE(corner(button), QString("#00ff00"));
     }
 

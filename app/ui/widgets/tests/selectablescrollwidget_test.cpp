@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include "pointer.h"
 #include "selectablescrollwidget.h"
 #include "selectablewidget.h"
 
@@ -91,30 +92,65 @@ private slots:
         QCOMPARE(r.list.count(), 4);
     }
 
+    // Under a real pointer the pressed row keeps every event until the
+    // release, wherever the pointer is then.
     void clickSelectsOnlyInsideToInside() {
         Recorded r;
         r.list.resize(200, 200);
-        r.list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&r.list));
+        Pointer::showAndWait(&r.list);
         SelectableWidget* row = r.rows[1];
+        const QPoint inside(5, 5);
+        const QPoint onNextRow(5, row->height() + 20);
 
-        // Press inside, release outside: nothing, and the press is forgotten.
-        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(5, 5));
+        // Press inside, release on the next row: nothing, and the press is
+        // forgotten.
+        Pointer::press(row, inside);
         QVERIFY(row->isPressed());
-        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(5, row->height() + 20));
+        Pointer::move(row, onNextRow);
+        Pointer::release(row, onNextRow);
         QVERIFY(!row->isPressed());
         QVERIFY(r.log.isEmpty());
 
-        // Press outside, release inside: nothing either.
-        QTest::mousePress(row, Qt::LeftButton, {}, QPoint(-3, 5));
-        QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(5, 5));
+        // Pressed on the row above, released on this one: nothing either.
+        Pointer::press(r.rows[0], inside);
+        Pointer::move(row, inside);
+        Pointer::release(row, inside);
         QVERIFY(r.log.isEmpty());
 
         // Inside to inside, the far edge included; any button counts.
-        QTest::mousePress(row, Qt::RightButton, {}, QPoint(5, 5));
-        QTest::mouseRelease(row, Qt::RightButton, {}, QPoint(row->width(), row->height()));
+        Pointer::press(row, inside, Qt::RightButton);
+        Pointer::release(row, QPoint(row->width(), row->height()), Qt::RightButton);
         QCOMPARE(r.log.value(0), QString("current 1 prev -"));
         QVERIFY(row->isSelected());
+    }
+
+    // Rows taken out of the list, one by one or all at once, leave the
+    // selection with it: the list neither selects, deselects nor reports
+    // them, whether they live on or are deleted.
+    void removedRowsLeaveTheSelection() {
+        Recorded r;
+        r.list.setCurrentRow(0);
+        r.log.clear();
+        r.list.removeWidget(r.rows[0]);
+        delete r.rows[0];
+        QCOMPARE(r.list.currentItem(), nullptr);
+        r.list.setCurrentRow(1);
+        QCOMPARE(r.log, (QStringList{"current 2 prev -", "row 1", "deselected 1"}));
+        QCOMPARE(r.list.count(), 2);
+        QCOMPARE(r.list.item(1), r.rows[2]);
+
+        SelectableWidget stranger;
+        r.list.removeWidget(&stranger);
+        QCOMPARE(r.list.count(), 2);
+
+        r.log.clear();
+        r.list.takeAll();
+        QCOMPARE(r.list.count(), 0);
+        QCOMPARE(r.list.currentItem(), nullptr);
+        r.list.setCurrentRow(0);
+        r.rows[1]->select();
+        QCOMPARE(r.log, QStringList());
+        QVERIFY(r.rows[2]->parent() != nullptr);  // taken out, not deleted
     }
 
     // After clear() the old rows are gone; a new row, even one that happens
