@@ -165,10 +165,15 @@ std::string checkCompareFile(const std::string& checker, const std::string& path
         ::kill(child, SIGKILL);
     }
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited = -1;
+    while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
     if (!stopped.empty()) {
         return stopped;
+    }
+    if (waited != child) {
+        // Without the checker's status there is no verdict to trust.
+        return std::string("the check's end could not be read: ") + std::strerror(errno);
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : waitStatusReason(status, said);
 }
