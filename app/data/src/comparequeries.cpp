@@ -1,13 +1,13 @@
 #include "comparequeries.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
-#include <algorithm>
-#include <cctype>
+#include <atomic>
 #include <cstdio>
-#include <set>
 #include <vector>
 
+#include "comparecheck.h"
 #include "databaseexception.h"
 #include "datagateway.h"
 
@@ -41,51 +41,32 @@ const char* const duelQuery =
     "CompareDatabase.device AS device ON result.device_id = device._id WHERE result.api = ? AND "
     "device.name = ?";
 
-// Every column the queries above read, per table.
-const char* const resultColumns[] = {"_id", "device_id", "score",   "fps",
-                                     "api", "test_base", "variant", "sub_type"};
-const char* const deviceColumns[] = {"_id", "name", "image", "form_factor"};
+// SQLite's progress check runs every this many virtual-machine steps: a few
+// microseconds apart.
+const int progressInterval = 1000;
 
-template <size_t N>
-bool hasColumns(sqlite3* db, const char* tableInfo, const char* const (&columns)[N]) {
-    Statement statement = prepareStatement(db, tableInfo);
-    std::set<std::string> names;
-    while (stepStatement(statement)) {
-        // Column names compare without case in SQL, so here too.
-        std::string name = columnText(statement, 1);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        names.insert(name);
-    }
-    for (const char* column : columns) {
-        if (names.count(column) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
+// The longest the checker may take over a compare database: its integrity
+// check reads every page, about half a second of CPU for 150,000 results.
+const int compareCheckTimeoutMs = 60000;
 
-int countRows(sqlite3* db, const char* sql) {
-    Statement statement = prepareStatement(db, sql);
-    stepStatement(statement);
-    return sqlite3_column_int(statement.get(), 0);
-}
-
-// Views and triggers run SQL of the server's making, and so do virtual
-// tables through their modules: the queries need two plain tables only.
-bool isUsableCompareDatabase(sqlite3* db) {
-    if (countRows(db,
-                  "SELECT count(*) FROM CompareDatabase.sqlite_master WHERE type IN ('view', 'trigger')") !=
-        0) {
-        return false;
+// Ends a compare or duel query at SQLite's next progress check once the
+// gateway's queries are interrupted; its step then fails with
+// SQLITE_INTERRUPT. Only these reads run under it, never a write.
+class InterruptibleQuery {
+public:
+    InterruptibleQuery(sqlite3* db, const std::atomic<bool>& interrupted) : db_(db) {
+        sqlite3_progress_handler(db_, progressInterval, &InterruptibleQuery::stop,
+                                 const_cast<std::atomic<bool>*>(&interrupted));
     }
-    const int plainTables =
-        countRows(db,
-                  "SELECT count(*) FROM CompareDatabase.sqlite_master WHERE type = 'table' "
-                  "AND lower(name) IN ('result', 'device') AND sql NOT LIKE 'CREATE VIRTUAL%'");
-    return plainTables == 2 && hasColumns(db, "PRAGMA CompareDatabase.table_info('result')", resultColumns) &&
-           hasColumns(db, "PRAGMA CompareDatabase.table_info('device')", deviceColumns);
-}
+    ~InterruptibleQuery() { sqlite3_progress_handler(db_, 0, nullptr, nullptr); }
+    InterruptibleQuery(const InterruptibleQuery&) = delete;
+    InterruptibleQuery& operator=(const InterruptibleQuery&) = delete;
+
+private:
+    static int stop(void* interrupted) { return static_cast<std::atomic<bool>*>(interrupted)->load() ? 1 : 0; }
+
+    sqlite3* db_;
+};
 
 std::vector<CompareResult> readCompareResults(const Statement& statement, double maxScore) {
     std::vector<CompareResult> rows;
@@ -150,6 +131,20 @@ void DataGateway::attachCompareDatabase(const std::string& path) {
 
 void DataGateway::attachCompareFile(const std::string& path, bool keyed) {
     sqlite3* db = getDatabase();
+    requireConnection(db);
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) {
+        // Not synchronised yet: as SQLite would say.
+        checkSqliteResult(SQLITE_CANTOPEN);
+    }
+    // The file comes from outside, and a crafted one can crash or stall the
+    // SQLite that reads it: a process of its own reads it first.
+    const std::string refusal =
+        checkCompareFile(compareCheckerPath(), path, compareCheckTimeoutMs, queriesInterrupted());
+    if (!refusal.empty()) {
+        throw DatabaseException(refusal, 0);
+    }
+
     Statement attach = prepareStatement(
         db, keyed ? "ATTACH DATABASE ? AS CompareDatabase KEY ?" : "ATTACH DATABASE ? AS CompareDatabase");
     bindText(attach, 1, readOnlyUri(path));
@@ -157,19 +152,6 @@ void DataGateway::attachCompareFile(const std::string& path, bool keyed) {
         bindText(attach, 2, std::string());
     }
     stepStatement(attach);
-    attach.reset();
-
-    bool usable = false;
-    try {
-        usable = isUsableCompareDatabase(db);
-    } catch (const DatabaseException&) {
-        sqlite3_exec(db, "DETACH DATABASE CompareDatabase", nullptr, nullptr, nullptr);
-        throw;
-    }
-    if (!usable) {
-        executeStatement(db, "DETACH DATABASE CompareDatabase");
-        throw DatabaseException("Compare database refused: it holds views or triggers or lacks tables", 0);
-    }
 }
 
 std::vector<CompareResult> DataGateway::getCompareResults(const ResultItem& item,
@@ -178,6 +160,7 @@ std::vector<CompareResult> DataGateway::getCompareResults(const ResultItem& item
     const std::string variant = item.getVariantPostfix() == "_off" ? "off" : "on";
     const std::string subType = trimUnderscores(item.getResultPostfix());
 
+    InterruptibleQuery interruptible(getDatabase(), queriesInterrupted());
     // The best score is that of all devices, whatever the name filter hides.
     Statement best =
         prepareStatement(getDatabase(), hideDesktop ? bestScoreQueryHideDesktop : bestScoreQuery);
@@ -197,6 +180,7 @@ std::vector<CompareResult> DataGateway::getCompareResults(const ResultItem& item
 
 std::vector<CompareResult> DataGateway::getDuelResults(const std::string& api,
                                                        const std::string& deviceName) {
+    InterruptibleQuery interruptible(getDatabase(), queriesInterrupted());
     Statement statement = prepareStatement(getDatabase(), duelQuery);
     bindText(statement, 1, api);
     bindText(statement, 2, deviceName);

@@ -14,6 +14,7 @@
 
 struct DataGateway::Private {
     std::shared_ptr<sqlite3> connection;
+    std::atomic<bool> queriesInterrupted{false};
 };
 
 namespace {
@@ -83,6 +84,14 @@ DataGateway::~DataGateway() = default;
 
 sqlite3* DataGateway::getDatabase() const {
     return d->connection.get();
+}
+
+void DataGateway::interruptQueries() {
+    d->queriesInterrupted.store(true);
+}
+
+const std::atomic<bool>& DataGateway::queriesInterrupted() const {
+    return d->queriesInterrupted;
 }
 
 void DataGateway::open(const std::string& directory) {

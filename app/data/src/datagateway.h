@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,9 +46,9 @@ public:
     virtual std::vector<tfw::ResultGroup> getBestResults();
     // A default group when there is no such row.
     virtual tfw::ResultGroup getResult(int64_t rowId);
-    // The compare database is attached read-only as CompareDatabase; a file
-    // with views or triggers, or without the tables the queries read, is
-    // refused and left detached (DatabaseException code 0).
+    // The compare database is attached read-only as CompareDatabase once the
+    // checker program accepted it: exactly the expected schema, intact. A
+    // refused file is left detached (DatabaseException code 0, the reason).
     virtual void attachCompareDatabase(const std::string& path);
     // Other devices' scores for the item's test, best first.
     virtual std::vector<CompareResult> getCompareResults(const ResultItem& item,
@@ -62,11 +63,19 @@ public:
     // For the caller's Savepoint; must not outlive the gateway.
     sqlite3* getDatabase() const;
 
+    // For the service's stop, from any thread: the compare or duel query
+    // under way ends within milliseconds (DatabaseException SQLITE_INTERRUPT),
+    // and so do a compare-file check and every later compare or duel query.
+    // Nothing else is interrupted, so results still being stored are kept.
+    void interruptQueries();
+
 protected:
     // `keyed` adds an empty KEY clause, which tells SQLCipher the file is plain.
     void attachCompareFile(const std::string& path, bool keyed);
 
 private:
+    const std::atomic<bool>& queriesInterrupted() const;
+
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -1,14 +1,18 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
 #include "communitydatagateway.h"
 #include "comparequeries.h"
 #include "databaseexception.h"
+#include "comparefilesupport.h"
 #include "databasetestsupport.h"
 #include "datagateway.h"
 
@@ -18,33 +22,10 @@ using dbtest::TempDir;
 
 namespace {
 
-const char* const compareSchema =
-    "CREATE TABLE device (_id INTEGER PRIMARY KEY, name TEXT, image TEXT, form_factor TEXT);"
-    "CREATE TABLE result (_id INTEGER PRIMARY KEY, device_id INTEGER, score REAL, fps REAL, api TEXT, "
-    "test_base TEXT, variant TEXT, sub_type TEXT, extra TEXT);";
-
-const char* const compareRows =
-    "INSERT INTO device VALUES (1, 'Alpha Phone', 'img/devices/alpha.png', 'phone');"
-    "INSERT INTO device VALUES (2, 'Beta Desktop', 'img/beta.png', 'desktop');"
-    "INSERT INTO device VALUES (3, 'Gamma Tablet', NULL, NULL);"
-    "INSERT INTO device VALUES (4, 'alpha_tab', 'a.png', 'tablet');"
-    "INSERT INTO result VALUES (10, 1, 100, 10, 'gl', 'nightgrid', 'on', '', NULL);"
-    "INSERT INTO result VALUES (11, 2, 300, 30, 'gl', 'nightgrid', 'on', '', NULL);"
-    "INSERT INTO result VALUES (12, 3, 200, 20, 'gl', 'nightgrid', 'on', '', NULL);"
-    "INSERT INTO result VALUES (13, 4, 50, 5, 'gl', 'nightgrid', 'on', '', NULL);"
-    "INSERT INTO result VALUES (14, 1, 80, 8, 'gl', 'nightgrid', 'off', '', NULL);"
-    "INSERT INTO result VALUES (15, 1, 7, 0.5, 'gl', 'alu', 'on', 'fill', NULL);"
-    "INSERT INTO result VALUES (16, 1, 9, 0.9, 'es', 'fernwood', 'on', '', NULL);";
-
 // A compare database as the server makes it, plus `extra` statements.
 std::string buildCompareDatabase(const TempDir& dir, const std::string& name, const std::string& extra = "") {
     const std::string path = dir.file(name);
-    Connection db(path);
-    db.exec(compareSchema);
-    db.exec(compareRows);
-    if (!extra.empty()) {
-        db.exec(extra);
-    }
+    dbtest::writeCompareFile(path, extra);
     return path;
 }
 
@@ -176,11 +157,7 @@ TEST_F(CompareQueriesTest, AttachedFileIsReadOnlyWhateverItsPathSays) {
     const std::string odd = dir.file("sync?mode=rw#x%41");
     ASSERT_EQ(0, mkdir(odd.c_str(), 0700));
     const std::string path = odd + "/top-results.sqlite";
-    {
-        Connection db(path);
-        db.exec(compareSchema);
-        db.exec(compareRows);
-    }
+    dbtest::writeCompareFile(path);
     gateway.attachCompareDatabase(path);
     EXPECT_EQ(4u, gateway.getCompareResults(makeItem("nightgrid", 0, ""), "", false).size());
     EXPECT_EQ(SQLITE_READONLY, sqlite3_exec(gateway.getDatabase(), "DELETE FROM CompareDatabase.result",
@@ -189,23 +166,58 @@ TEST_F(CompareQueriesTest, AttachedFileIsReadOnlyWhateverItsPathSays) {
     EXPECT_EQ("7", db.value("SELECT count(*) FROM result"));
 }
 
-TEST_F(CompareQueriesTest, FilesWithViewsTriggersOrMissingColumnsAreRefused) {
-    const std::vector<std::pair<std::string, std::string>> refused = {
-        {"view.sqlite", "CREATE VIEW best AS SELECT * FROM result"},
-        {"trigger.sqlite", "CREATE TRIGGER t AFTER INSERT ON device BEGIN DELETE FROM result; END"},
-        {"nocolumn.sqlite",
-         "ALTER TABLE device RENAME TO old_device; CREATE TABLE device (_id, name, image)"},
-        {"notable.sqlite", "DROP TABLE device"},
+TEST_F(CompareQueriesTest, RefusedFilesStayDetachedAndTheProgramGoesOn) {
+    const struct {
+        const char* name;
+        void (*write)(const std::string&);
+        const char* reason;
+    } refused[] = {
+        {"crafted.sqlite", dbtest::writeCraftedSchemaFile, "the check ended by signal 11"},
+        {"disguised.sqlite", dbtest::writeDisguisedViewFile, "unexpected schema row: table result"},
     };
     for (const auto& file : refused) {
-        SCOPED_TRACE(file.first);
-        const std::string path = buildCompareDatabase(dir, file.first, file.second);
-        EXPECT_EQ(0, codeOf([&] { gateway.attachCompareDatabase(path); }));
+        SCOPED_TRACE(file.name);
+        const std::string path = dir.file(file.name);
+        file.write(path);
+        try {
+            gateway.attachCompareDatabase(path);
+            ADD_FAILURE() << "attached";
+        } catch (const DatabaseException& e) {
+            EXPECT_EQ(0, e.code());
+            EXPECT_THAT(e.what(), testing::StartsWith(file.reason));
+        }
         // Refused means absent: the queries fail as without any attach.
         EXPECT_EQ(SQLITE_ERROR, codeOf([&] { gateway.getDuelResults("gl", "Alpha Phone"); }));
     }
     gateway.attachCompareDatabase(comparePath);
     EXPECT_EQ(3u, gateway.getDuelResults("gl", "Alpha Phone").size());
+}
+
+// The endless view attached behind the checker's back stands for any query
+// that takes too long: the stop ends it, and every later one, at once.
+TEST_F(CompareQueriesTest, InterruptEndsTheRunningQueryAndLaterOnes) {
+    const std::string path = dir.file("disguised.sqlite");
+    dbtest::writeDisguisedViewFile(path);
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(gateway.getDatabase(),
+                                      ("ATTACH DATABASE '" + path + "' AS CompareDatabase").c_str(), nullptr,
+                                      nullptr, nullptr));
+
+    auto query = std::async(std::launch::async, [&] {
+        return codeOf([&] { gateway.getCompareResults(makeItem("nightgrid", 0, ""), "", false); });
+    });
+    EXPECT_EQ(std::future_status::timeout, query.wait_for(std::chrono::milliseconds(300)));
+    gateway.interruptQueries();
+    const bool ended = query.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!ended) {
+        sqlite3_interrupt(gateway.getDatabase());
+    }
+    ASSERT_TRUE(ended) << "the query ran on after the interrupt";
+    EXPECT_EQ(SQLITE_INTERRUPT, query.get());
+    EXPECT_EQ(SQLITE_INTERRUPT, codeOf([&] { gateway.getDuelResults("gl", "Alpha Phone"); }));
+
+    // Writes go on: results of a stopped session are still stored.
+    gateway.setMetadata("hideDesktop", 1);
+    EXPECT_EQ(1, gateway.getMetadata("hideDesktop", 0));
 }
 
 TEST_F(CompareQueriesTest, EncryptedGatewayAttachesThePlainFile) {

@@ -126,6 +126,9 @@ void BenchmarkServiceImpl::stop() {
     }
     logInfo("stop");
     tasks_->requestStop();
+    // A compare query on outside data could otherwise hold the worker, and
+    // so this call, for ever.
+    data_->interruptQueries();
     if (state_ == ServiceState::Synchronizing) {
         // Closing waits for the worker; a download could take minutes.
         network_->cancelSync();

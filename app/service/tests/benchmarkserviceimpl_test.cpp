@@ -16,11 +16,13 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../../data/tests/comparefilesupport.h"
 #include "../../../frameworks/systeminfo/tests/glprobesupport.h"
 #include "background/backgroundfixture.h"
 #include "benchmarkservicecallback.h"
@@ -514,6 +516,35 @@ TEST_F(BenchmarkServiceTest, StopDuringSynchronisationCancelsIt) {
     service->processEvents();
     EXPECT_EQ(ServiceState::Stopped, service->state());
     EXPECT_FALSE(ui.has("serviceReady"));
+    EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
+}
+
+TEST_F(BenchmarkServiceTest, StopEndsAQueryThatWouldRunForEver) {
+    startReady();
+    // An endless view attached behind the compare-file check stands for any
+    // query on the server's data that takes too long.
+    const std::string path = dir.file("endless.sqlite");
+    dbtest::writeDisguisedViewFile(path);
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(store->getDatabase(), ("ATTACH DATABASE '" + path + "' AS CompareDatabase KEY ''").c_str(),
+                           nullptr, nullptr, nullptr));
+    LogCapture log;
+    CursorPtr duel(service->getDuelResultsPointer("gl", "Alpha Phone", "gl", "own"));
+    // Queued behind it, as the compare page asks again while the user types.
+    CursorPtr again(service->getDuelResultsPointer("gl", "Beta Desktop", "gl", "own"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    auto stopping = std::async(std::launch::async, [&] { service->stop(); });
+    const bool stoppedSoon = stopping.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    // Unstuck, so that a failure ends the test rather than hang it.
+    while (stopping.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        sqlite3_interrupt(store->getDatabase());
+    }
+    EXPECT_TRUE(stoppedSoon) << "stop waited for the query";
+    EXPECT_EQ(2, linesWith(log.lines(), "[WARN ]: Query getDuelResults failed: interrupted"));
+    EXPECT_EQ(0, linesWith(log.lines(), "[ERROR]"));
+    service->processEvents();
+    EXPECT_EQ(ServiceState::Stopped, service->state());
     EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
 }
 

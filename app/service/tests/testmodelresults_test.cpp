@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "compareschema.h"
 #include "support/testmodelsupport.h"
 #include "testmodel.h"
 
@@ -87,11 +88,10 @@ protected:
 
         const std::string comparePath = dir.file("top-results.sqlite");
         dbtest::Connection compare(comparePath);
+        for (size_t i = 0; i < compareSchemaRowCount; ++i) {
+            compare.exec(compareSchemaRows[i].sql);
+        }
         compare.exec(
-            "CREATE TABLE device (_id INTEGER PRIMARY KEY, name TEXT, image TEXT, form_factor TEXT);"
-            "CREATE TABLE result (_id INTEGER PRIMARY KEY, device_id INTEGER, score REAL, fps REAL, api "
-            "TEXT, "
-            "test_base TEXT, variant TEXT, sub_type TEXT);"
             "INSERT INTO device VALUES (1, 'Alpha', 'img/devices/abc.png', 'phone');"
             "INSERT INTO device VALUES (2, 'Beta', 'abc.png', 'desktop');"
             "INSERT INTO result VALUES (10, 1, 45, 4.5, 'gl', 'fernwood', 'on', '');"

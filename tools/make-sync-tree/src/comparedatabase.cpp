@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "compareschema.h"
 #include "databaseexception.h"
 #include "embeddedfiles.h"
 #include "error.h"
@@ -18,13 +19,6 @@
 #include "sqlitestatement.h"
 
 namespace {
-
-const char* const kSchema =
-    "CREATE TABLE device (_id INTEGER PRIMARY KEY, name TEXT NOT NULL, image TEXT, form_factor TEXT);"
-    "CREATE TABLE result (_id INTEGER PRIMARY KEY, device_id INTEGER NOT NULL REFERENCES device(_id), "
-    "score REAL, fps REAL, api TEXT, test_base TEXT, variant TEXT, sub_type TEXT);"
-    "CREATE INDEX result_by_id ON result (test_base, variant, sub_type);"
-    "CREATE INDEX result_by_device ON result (device_id, api);";
 
 std::string withoutUnderscores(std::string text) {
     if (!text.empty() && text.front() == '_') {
@@ -102,7 +96,10 @@ int writeCompareDatabase(const std::string& path, const std::vector<SampleDevice
     Connection connection = openNew(path);
     sqlite3* db = connection.get();
     executeStatement(db, "BEGIN");
-    executeStatement(db, kSchema);
+    // The schema the program's compare-file check accepts, and only that.
+    for (size_t i = 0; i < compareSchemaRowCount; ++i) {
+        executeStatement(db, compareSchemaRows[i].sql);
+    }
 
     Statement addDevice = prepareStatement(db, "INSERT INTO device VALUES (?, ?, ?, ?)");
     Statement addResult = prepareStatement(db,

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "../../../data/tests/comparefilesupport.h"
 #include "backgroundfixture.h"
 #include "error.h"
 #include "httpfixture.h"
@@ -219,6 +220,38 @@ TEST_F(StartupTest, SynchronisationReportsProgressThenRefreshesEverything) {
     EXPECT_TRUE(Poco::File(config.syncPath + "/compare/top-results.sqlite").exists());
     EXPECT_FALSE(anyLineHas(log.lines(), "Compare database not attached"));
     EXPECT_FALSE(anyLineHas(log.lines(), "[WARN ]"));
+}
+
+// A compare database the server (or anyone on the way) crafted is left
+// detached with a warning, and start-up goes on without it.
+TEST_F(StartupTest, HostileCompareDatabasesAreNotAttached) {
+    struct Case {
+        const char* name;
+        void (*write)(const std::string&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"schema row that crashes SQLite", dbtest::writeCraftedSchemaFile, "the check ended by signal 11"},
+        {"endless view named as the result table", dbtest::writeDisguisedViewFile,
+         "unexpected schema row: table result"},
+    };
+    const std::string path = config.syncPath + "/compare/top-results.sqlite";
+    Poco::File(config.syncPath + "/compare").createDirectories();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path.c_str());
+        c.write(path);
+        restart();
+        recorder.clear();
+        LogCapture log;
+        start();
+        EXPECT_TRUE(anyLineHas(log.lines(), std::string("[WARN ]: Compare database not attached: ") + c.reason))
+            << testing::PrintToString(log.lines());
+        // Absent, as without a file: the duel finds no table to read.
+        auto duel = newCursor<DuelItem>();
+        tasks().queryDuelResults(duel, "gl", "Alpha Phone", "gl", "Beta Desktop");
+        EXPECT_TRUE(anyLineHas(log.lines(), "Query getDuelResults failed"));
+    }
 }
 
 TEST_F(StartupTest, AccountCallsReportOnlyWhatTheServicesAccepted) {

@@ -1,0 +1,114 @@
+// vistrel-compare-check FILE: decides, in a process of its own, whether the
+// program may attach the compare database at FILE. Exit 0 accepts it; exit 1
+// refuses it with the reason on standard output. A file that crashes or
+// stalls SQLite ends this process, never the program.
+//
+// It opens the file with the program's own SQLite, read-only, so that a file
+// it accepts is one that SQLite has already read in full: every schema row is
+// one of ours (no views, triggers or statements of the server's own) and the
+// integrity check walked every page.
+#include <sqlite3.h>
+#include <sys/prctl.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "compareschema.h"
+
+namespace {
+
+using SchemaRow = std::tuple<std::string, std::string, std::string, std::string>;
+
+std::string text(sqlite3_stmt* statement, int column) {
+    const unsigned char* value = sqlite3_column_text(statement, column);
+    return value != nullptr ? reinterpret_cast<const char*>(value) : std::string();
+}
+
+// Runs the query and gives its rows; false, with the reason, on any failure.
+bool readRows(sqlite3* db, const char* sql, int columns, std::vector<std::vector<std::string>>& rows,
+              std::string& reason) {
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (code == SQLITE_OK) {
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int column = 0; column < columns; ++column) {
+                row.push_back(text(statement, column));
+            }
+            rows.push_back(row);
+        }
+    }
+    if (code != SQLITE_DONE) {
+        reason = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(statement);
+    return code == SQLITE_DONE;
+}
+
+std::string describe(const SchemaRow& row) {
+    return std::get<0>(row) + " " + std::get<1>(row);
+}
+
+// The first difference between the file's schema rows and ours; empty when
+// they are the same set.
+std::string compareSchema(const std::vector<std::vector<std::string>>& rows) {
+    std::set<SchemaRow> expected;
+    for (size_t i = 0; i < compareSchemaRowCount; ++i) {
+        const CompareSchemaRow& row = compareSchemaRows[i];
+        expected.emplace(row.type, row.name, row.table, row.sql);
+    }
+    std::set<SchemaRow> found;
+    for (const std::vector<std::string>& row : rows) {
+        const SchemaRow schemaRow(row[0], row[1], row[2], row[3]);
+        if (expected.count(schemaRow) == 0 || !found.insert(schemaRow).second) {
+            return "unexpected schema row: " + describe(schemaRow);
+        }
+    }
+    for (const SchemaRow& row : expected) {
+        if (found.count(row) == 0) {
+            return "schema row missing: " + describe(row);
+        }
+    }
+    return std::string();
+}
+
+std::string check(const char* path) {
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string reason;
+    if (code != SQLITE_OK) {
+        reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    }
+    std::vector<std::vector<std::string>> rows;
+    if (reason.empty() && readRows(db, "SELECT type, name, tbl_name, sql FROM sqlite_master", 4, rows, reason)) {
+        reason = compareSchema(rows);
+    }
+    rows.clear();
+    if (reason.empty() && readRows(db, "PRAGMA integrity_check(1)", 1, rows, reason) &&
+        (rows.size() != 1 || rows[0][0] != "ok")) {
+        reason = "integrity check failed: " + (rows.empty() ? std::string() : rows[0][0]);
+    }
+    sqlite3_close(db);
+    return reason;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: vistrel-compare-check FILE\n", stderr);
+        return 2;
+    }
+    // A crash here is an answer, not something to keep.
+    prctl(PR_SET_DUMPABLE, 0);
+
+    const std::string reason = check(argv[1]);
+    if (reason.empty()) {
+        return 0;
+    }
+    std::fputs(reason.c_str(), stdout);
+    return 1;
+}
