@@ -126,6 +126,7 @@ void DataGateway::openOrSetAside(const std::string& directory, const std::functi
 }
 
 void DataGateway::checkDatabase() {
+    d->keptUnreadableFile.clear();
     try {
         quickCheck(getDatabase());
         return;

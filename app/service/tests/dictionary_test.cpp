@@ -164,6 +164,7 @@ TEST_F(EmbeddedDictionaryTest, EveryErrorKeyHasDialogTexts) {
         ErrorKeys::InternalError,
         ErrorKeys::AlreadyRunning,
         ErrorKeys::DatabaseError,
+        ErrorKeys::DatabaseSetAside,
         ErrorKeys::NetworkError,
         ErrorKeys::OutdatedDialog,
         ErrorKeys::UsernameTakenDialog,
