@@ -16,6 +16,7 @@
 #include "instancelock.h"
 #include "savepoint.h"
 
+using dbtest::exists;
 using dbtest::makeGroup;
 using dbtest::makeResult;
 using dbtest::readFile;
@@ -23,11 +24,6 @@ using dbtest::TempDir;
 using dbtest::writeFile;
 
 namespace {
-
-bool exists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
 
 Session makeSession(int64_t id) {
     Session session;
