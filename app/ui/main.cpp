@@ -23,6 +23,8 @@ namespace {
 // same order as a normal end: the service (stopping the back end), the
 // runtime information, the main window, the application.
 struct Program {
+    // Released last, once nothing of the program touches the folder.
+    std::unique_ptr<InstanceLock> dataFolderLock;
     std::unique_ptr<QApplication> application;
     std::unique_ptr<QtUI::MainWindow> mainWindow;
     std::unique_ptr<tfw::LinuxRuntimeInfo> runtimeInfo;
@@ -48,6 +50,12 @@ int run(int argc, char** argv, ApplicationLogger* logger) {
     dictionary->loadDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                               QStringLiteral("/synchronized/localization"));
     qel::log::write(qel::log::eInfo, "Dictionary loaded");
+
+    // Before anything writes there: the log file, the results database.
+    program.dataFolderLock = lockDataFolder(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+    if (!program.dataFolderLock) {
+        return 2;
+    }
 
     program.mainWindow.reset(new QtUI::MainWindow);
     program.runtimeInfo.reset(new tfw::LinuxRuntimeInfo);

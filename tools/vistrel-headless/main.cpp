@@ -24,6 +24,7 @@
 #include "cursor.h"
 #include "format.h"
 #include "headlessui.h"
+#include "instancelock.h"
 #include "linuxruntimeinfo.h"
 #include "log.h"
 #include "logsinks.h"
@@ -325,6 +326,12 @@ int main(int argc, char** argv) {
 
     try {
         Poco::File(options.appData).createDirectories();
+        // One program per data folder; listing the sessions only reads and may share it.
+        InstanceLock dataFolderLock(options.appData);
+        if (dataFolderLock.isBusy() && !options.listSessions) {
+            std::fputs("vistrel-headless: Vistrel GL is already running\n", stderr);
+            return 2;
+        }
         HeadlessUi ui;
         ui.setDeclineSync(options.declineSync);
         tfw::LinuxRuntimeInfo runtimeInfo;

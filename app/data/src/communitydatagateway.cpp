@@ -60,6 +60,7 @@ void exportEncrypted(const std::string& path, const std::string& temporary, cons
     const int code = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::shared_ptr<sqlite3> connection(raw, sqlite3_close);
     checkSqliteResult(code);
+    sqlite3_busy_timeout(raw, DataGateway::defaultBusyTimeoutMs);
 
     // Path and key are bound: neither ever appears in statement text.
     Statement attach = prepareStatement(raw, "ATTACH DATABASE ? AS encrypted KEY ?");
@@ -73,6 +74,15 @@ void exportEncrypted(const std::string& path, const std::string& temporary, cons
     executeStatement(raw, "DETACH DATABASE encrypted");
 }
 
+// The installation's key. None is made beside an encrypted database: a new
+// key could never open it.
+std::string installationKey(const std::string& directory, const std::string& path) {
+    if (!hasDatabaseKey(directory) && access(path.c_str(), F_OK) == 0 && !isPlainDatabase(path)) {
+        throw DatabaseException("The results database has no key file", SQLITE_NOTADB);
+    }
+    return loadDatabaseKey(directory);
+}
+
 }  // namespace
 
 CommunityDataGateway::CommunityDataGateway() = default;
@@ -84,15 +94,17 @@ CommunityDataGateway::CommunityDataGateway(const std::string& key) : key(key) {
 CommunityDataGateway::~CommunityDataGateway() = default;
 
 void CommunityDataGateway::open(const std::string& directory) {
-    if (key.empty()) {
-        key = loadDatabaseKey(directory);
-    }
+    openOrSetAside(directory, [this, &directory] { openEncrypted(directory); });
+}
+
+void CommunityDataGateway::openEncrypted(const std::string& directory) {
     const std::string path = directory + "/results.sqlite";
+    const std::string databaseKey = key.empty() ? installationKey(directory, path) : key;
     if (isPlainDatabase(path)) {
-        encryptDatabase(path, directory + "/encrypted.sqlite", key);
+        encryptDatabase(path, directory + "/encrypted.sqlite", databaseKey);
     }
     openDatabase(path);
-    const std::string keyText = rawKeyText(key);
+    const std::string keyText = rawKeyText(databaseKey);
     checkSqliteResult(sqlite3_key(getDatabase(), keyText.data(), static_cast<int>(keyText.size())));
     pinCipherSettings(getDatabase(), mainCipherSettings);
     initializeSchema();

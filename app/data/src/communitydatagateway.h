@@ -9,19 +9,23 @@
 class CommunityDataGateway : public DataGateway {
 public:
     // The program's gateway: the key is the installation's own, read (or
-    // made) by loadDatabaseKey in the directory given to open.
+    // made) by loadDatabaseKey in the directory given to open at each open.
     CommunityDataGateway();
     // `key`: databaseKeySize bytes.
     explicit CommunityDataGateway(const std::string& key);
     ~CommunityDataGateway() override;
 
     // Converts a plain "results.sqlite" first, then keys the connection and
-    // brings the schema to version 4.
+    // brings the schema to version 4. An encrypted database without its key
+    // file, or one its key cannot read, is kept aside (see openOrSetAside).
     void open(const std::string& directory) override;
     // The compare database is plain: attached with an empty key.
     void attachCompareDatabase(const std::string& path) override;
 
 private:
+    void openEncrypted(const std::string& directory);
+
+    // Set for a gateway given its key; else each open reads the installation's.
     std::string key;
 };
 

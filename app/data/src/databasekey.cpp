@@ -1,12 +1,14 @@
 #include "databasekey.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <stdexcept>
 
+#include "databaseexception.h"
 #include "error.h"
 #include "filesync.h"
 
@@ -59,7 +61,8 @@ std::string readKeyFile(const std::string& path) {
         }
     }
     if (key.size() != databaseKeySize) {
-        throw std::runtime_error("Database key file has the wrong size: " + path);
+        // No database can be opened with it: as unreadable as a wrong key.
+        throw DatabaseException("Database key file has the wrong size: " + path, SQLITE_NOTADB);
     }
     return key;
 }
@@ -129,6 +132,11 @@ std::string loadDatabaseKey(const std::string& directory) {
     }
     syncDirectory(directory);
     return key;
+}
+
+bool hasDatabaseKey(const std::string& directory) {
+    struct stat info;
+    return ::lstat((directory + "/" + databaseKeyFileName).c_str(), &info) == 0;
 }
 
 std::string rawKeyText(const std::string& key) {

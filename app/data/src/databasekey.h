@@ -10,8 +10,10 @@ const size_t databaseKeySize = 32;
 
 // The key from directory + "/" + databaseKeyFileName, made on first use.
 // A new key is on disk before it is returned; a key file of the wrong size
-// throws rather than be replaced, since a database may be encrypted with it.
+// throws DatabaseException code SQLITE_NOTADB rather than be replaced, since
+// a database may be encrypted with it.
 std::string loadDatabaseKey(const std::string& directory);
+bool hasDatabaseKey(const std::string& directory);
 
 // The form in which SQLCipher takes a key as it is, without deriving one:
 // "x'" + hex + "'". Never log it.

@@ -7,14 +7,22 @@
 #include "databaseexception.h"
 #include "embeddedfiles.h"
 #include "error.h"
+#include "format.h"
+#include "instancelock.h"
 #include "json/jsonvalue.h"
+#include "log.h"
 #include "result.h"
 #include "savepoint.h"
 #include "sqlitestatement.h"
+#include "unreadabledatabase.h"
 
 struct DataGateway::Private {
     std::shared_ptr<sqlite3> connection;
     std::atomic<bool> queriesInterrupted{false};
+    int busyTimeoutMs = DataGateway::defaultBusyTimeoutMs;
+    // Of the latest open.
+    std::string directory;
+    std::string keptUnreadableFile;
 };
 
 namespace {
@@ -76,6 +84,15 @@ int readSchemaVersion(sqlite3* db) {
     }
 }
 
+// Throws DatabaseException code SQLITE_CORRUPT with the first problem found.
+void quickCheck(sqlite3* db) {
+    Statement statement = prepareStatement(db, "PRAGMA quick_check");
+    const std::string verdict = stepStatement(statement) ? columnText(statement, 0) : std::string();
+    if (verdict != "ok") {
+        throw DatabaseException("The results database failed its check: " + verdict, SQLITE_CORRUPT);
+    }
+}
+
 }  // namespace
 
 DataGateway::DataGateway() : d(new Private) {}
@@ -95,8 +112,68 @@ const std::atomic<bool>& DataGateway::queriesInterrupted() const {
 }
 
 void DataGateway::open(const std::string& directory) {
-    openDatabase(directory + "/results.sqlite");
-    initializeSchema();
+    openOrSetAside(directory, [this, &directory] {
+        openDatabase(directory + "/results.sqlite");
+        initializeSchema();
+    });
+}
+
+void DataGateway::openOrSetAside(const std::string& directory, const std::function<void()>& openFiles) {
+    d->directory = directory;
+    d->keptUnreadableFile.clear();
+    try {
+        openFiles();
+        return;
+    } catch (const DatabaseException& e) {
+        if (!maySetAside(e)) {
+            throw;
+        }
+    }
+    const std::string kept = setAside();
+    openFiles();
+    d->keptUnreadableFile = kept;
+}
+
+void DataGateway::checkDatabase() {
+    d->keptUnreadableFile.clear();
+    try {
+        quickCheck(getDatabase());
+        return;
+    } catch (const DatabaseException& e) {
+        if (!maySetAside(e)) {
+            throw;
+        }
+    }
+    const std::string kept = setAside();
+    open(d->directory);
+    d->keptUnreadableFile = kept;
+}
+
+const std::string& DataGateway::keptUnreadableFile() const {
+    return d->keptUnreadableFile;
+}
+
+bool DataGateway::maySetAside(const DatabaseException& error) const {
+    if (!isUnreadableDatabase(error)) {
+        return false;
+    }
+    qel::log::write(qel::log::eWarn, qel::format("Results database unreadable: %s") % error.what());
+    // A program that only shares the folder leaves its files to their owner.
+    return InstanceLock::isHeldHere(d->directory);
+}
+
+std::string DataGateway::setAside() {
+    d->connection.reset();
+    const std::string kept = setAsideUnreadableDatabase(d->directory);
+    qel::log::write(qel::log::eWarn, qel::format("Results database kept as %s; a new one is made") % kept);
+    return kept;
+}
+
+void DataGateway::setBusyTimeout(int milliseconds) {
+    d->busyTimeoutMs = milliseconds;
+    if (d->connection) {
+        sqlite3_busy_timeout(d->connection.get(), milliseconds);
+    }
 }
 
 void DataGateway::openDatabase(const std::string& path) {
@@ -106,6 +183,7 @@ void DataGateway::openDatabase(const std::string& path) {
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     std::shared_ptr<sqlite3> connection(raw, sqlite3_close);
     checkSqliteResult(code);
+    sqlite3_busy_timeout(raw, d->busyTimeoutMs);
     executeStatement(raw, "PRAGMA foreign_keys = ON");
     d->connection = connection;
 }

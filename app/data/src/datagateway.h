@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "session.h"
 
 struct sqlite3;
+class DatabaseException;
 
 // The program's only access to stored data: the results database, the
 // attached compare database and the files compiled into the program. Used
@@ -69,12 +71,34 @@ public:
     // Nothing else is interrupted, so results still being stored are kept.
     void interruptQueries();
 
+    // How long a statement waits for another connection's lock (a backup,
+    // the sqlcipher tool) before it fails as busy; for this connection and
+    // every later one.
+    static const int defaultBusyTimeoutMs = 5000;
+    void setBusyTimeout(int milliseconds);
+
+    // Reads every page of the results database (SQLite's quick check). One
+    // that fails is kept aside and replaced by a fresh one as open does.
+    // Too slow for a large database at start-up: run after it.
+    void checkDatabase();
+    // Where the latest open or checkDatabase kept an unreadable database;
+    // empty when it kept none.
+    const std::string& keptUnreadableFile() const;
+
 protected:
+    // Runs openFiles. When it finds the database unreadable (damaged, not a
+    // database, no or the wrong key) and this process holds the folder's
+    // InstanceLock, the database and its key are kept aside whole, and
+    // openFiles runs again on none. Otherwise its error propagates.
+    void openOrSetAside(const std::string& directory, const std::function<void()>& openFiles);
     // `keyed` adds an empty KEY clause, which tells SQLCipher the file is plain.
     void attachCompareFile(const std::string& path, bool keyed);
 
 private:
     const std::atomic<bool>& queriesInterrupted() const;
+    bool maySetAside(const DatabaseException& error) const;
+    // Closes the connection and moves the files; gives the kept database's path.
+    std::string setAside();
 
     struct Private;
     std::unique_ptr<Private> d;

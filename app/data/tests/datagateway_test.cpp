@@ -2,7 +2,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -196,6 +198,41 @@ TEST_F(DataGatewayTest, SavepointsRollBackUnlessReleased) {
     db.exec("CREATE TRIGGER refuse BEFORE DELETE ON Sessions BEGIN SELECT RAISE(ABORT, 'no'); END");
     EXPECT_EQ(SQLITE_CONSTRAINT, codeOf([&] { gateway.clearResults(); }));
     EXPECT_EQ("1", db.value("SELECT count(*) FROM Results"));
+}
+
+// An outside reader (a backup, the sqlcipher tool) holds a read transaction
+// for 600 ms while the program stores a session: the busy timeout makes the
+// write wait for it rather than fail at once.
+TEST(DataGatewayBusyTest, AWriteWaitsForAReaderWithinTheBusyTimeout) {
+    struct Case {
+        int timeoutMs;
+        int expectedCode;
+    };
+    for (const Case& c : {Case{DataGateway::defaultBusyTimeoutMs, -1}, Case{100, SQLITE_BUSY}}) {
+        SCOPED_TRACE(c.timeoutMs);
+        TempDir dir;
+        DataGateway gateway;
+        gateway.open(dir.path());
+        gateway.setBusyTimeout(c.timeoutMs);
+
+        Connection reader(dir.file("results.sqlite"));
+        reader.exec("BEGIN");
+        EXPECT_EQ("0", reader.value("SELECT count(*) FROM Sessions"));
+        std::thread release([&reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            reader.exec("COMMIT");
+        });
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.expectedCode, codeOf([&] { gateway.storeSession(makeSession(1000, true, "cfg")); }));
+        const auto waited = std::chrono::steady_clock::now() - started;
+        release.join();
+        if (c.expectedCode == -1) {
+            EXPECT_GE(waited, std::chrono::milliseconds(500));
+            EXPECT_EQ(1u, gateway.getSessions().size());
+        } else {
+            EXPECT_TRUE(gateway.getSessions().empty());
+        }
+    }
 }
 
 TEST(DataGatewayErrors, CheckedCodesAndMissingConnection) {

@@ -16,6 +16,7 @@
 #include "datagateway.h"
 
 using dbtest::Connection;
+using dbtest::exists;
 using dbtest::makeGroup;
 using dbtest::makeResult;
 using dbtest::readFile;
@@ -24,11 +25,6 @@ using dbtest::testKey;
 using dbtest::writeFile;
 
 namespace {
-
-bool exists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
 
 bool startsPlain(const std::string& path) {
     return readFile(path).compare(0, 16, std::string("SQLite format 3\0", 16)) == 0;

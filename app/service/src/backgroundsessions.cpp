@@ -8,6 +8,7 @@
 #include "backgroundtasks.h"
 #include "backgroundtasksprivate.h"
 #include "benchmarkexception.h"
+#include "databaseexception.h"
 #include "datagateway.h"
 #include "errorkeys.h"
 #include "format.h"
@@ -71,7 +72,25 @@ std::string batteryLevelText(double level) {
 
 void BackgroundTasks::Private::storeResults(tfw::ResultGroup group) {
     group.configuration = session.getConfigurationName();
-    data->storeResults(session, group);
+    writeWithRetry("Result", [this, &group] { data->storeResults(session, group); });
+}
+
+void BackgroundTasks::Private::storeSession() {
+    writeWithRetry("Session", [this] { data->storeSession(session); });
+}
+
+void BackgroundTasks::Private::writeWithRetry(const char* what, const std::function<void()>& write) {
+    try {
+        write();
+        return;
+    } catch (const DatabaseException& e) {
+        qel::log::write(qel::log::eWarn, qel::format("%s not stored, trying once more: %s") % what % e.what());
+    }
+    try {
+        write();
+    } catch (const DatabaseException& e) {
+        throw FatalBenchmarkException(ErrorKeys::DatabaseError, e.what());
+    }
 }
 
 void BackgroundTasks::Private::completeDescriptor(tfw::Descriptor& target) {
@@ -125,7 +144,7 @@ void BackgroundTasks::runTests(bool all) {
     session.setFinished(false);
     session.setConfigurationName(d->model.currentConfiguration().getName());
     d->session = session;
-    d->data->storeSession(session);
+    d->storeSession();
     d->sessionRunning = true;
     prepareNextTest();
 }
@@ -226,7 +245,7 @@ void BackgroundTasks::finishSession() {
     d->runner->dropTest();
     d->runQueue.clear();
     d->session.setFinished(true);
-    d->data->storeSession(d->session);
+    d->storeSession();
     d->sessionRunning = false;
     d->sessions.updateCursors();
     d->results.updateCursors();

@@ -10,9 +10,11 @@
 #include "apipresets.h"
 #include "backgroundtaskcallback.h"
 #include "backgroundtasksprivate.h"
+#include "benchmarkexception.h"
 #include "databaseexception.h"
 #include "datagateway.h"
 #include "dictionary.h"
+#include "errorkeys.h"
 #include "format.h"
 #include "log.h"
 #include "networkgateway.h"
@@ -131,6 +133,13 @@ void BackgroundTasks::Private::attachCompareDatabase() {
     }
 }
 
+void BackgroundTasks::Private::reportKeptDatabase() {
+    const std::string& kept = data->keptUnreadableFile();
+    if (!kept.empty()) {
+        callback->reportError(BenchmarkException(ErrorKeys::DatabaseSetAside, kept));
+    }
+}
+
 BackgroundTasks::BackgroundTasks(ServiceConfig* configuration, BackgroundTaskCallback* callback,
                                  DataGateway* data, NetworkGateway* network,
                                  tfw::RuntimeInfo* runtimeInformation, SystemInfoGateway* systemInformation,
@@ -167,6 +176,7 @@ void BackgroundTasks::initialize() {
     {
         DataLock lock(d->dataLock);
         d->data->open(config.appDataPath);
+        d->reportKeptDatabase();
     }
     d->setDispatchers(d->callback);
 
@@ -212,6 +222,36 @@ void BackgroundTasks::initialize() {
     // As the service reads the count: nothing to ask the user about.
     d->ready = downloadBytes <= 0;
     d->callback->initializationFinished(downloadBytes);
+}
+
+void BackgroundTasks::checkDatabase() {
+    DataLock lock(d->dataLock);
+    if (d->data->getDatabase() == nullptr) {
+        // Start-up failed before the database was open.
+        return;
+    }
+    try {
+        d->data->checkDatabase();
+    } catch (const DatabaseException& e) {
+        if (d->data->getDatabase() == nullptr) {
+            // Kept aside, and no new one could be made: nothing can be stored.
+            throw;
+        }
+        // Damaged, but this program only shares the folder and leaves it to
+        // its owner; or the check itself could not run.
+        d->callback->reportError(BenchmarkException(ErrorKeys::DatabaseError, e.what()));
+        return;
+    }
+    if (d->data->keptUnreadableFile().empty()) {
+        return;
+    }
+    d->reportKeptDatabase();
+    // The lists showed the old file's rows. Before the synchronisation the
+    // compare database is not attached yet and the lists wait for it.
+    if (d->ready) {
+        d->attachCompareDatabase();
+        d->updateAllCursors();
+    }
 }
 
 void BackgroundTasks::acceptSynchronization() {

@@ -45,6 +45,11 @@ public:
 
     // Start-up; ends with initializationFinished(bytes to download).
     void initialize();
+    // Reads the whole results database, which takes too long for start-up
+    // once it is large: posted right after initialize. One found damaged is
+    // kept aside and replaced by a fresh one, as start-up does with one it
+    // cannot open, and the user is told where it was kept.
+    void checkDatabase();
     // Mirrors the synchronised directory with progress reports, then reloads
     // what it holds; ends with synchronizationFinished.
     void acceptSynchronization();

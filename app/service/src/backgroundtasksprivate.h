@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ struct BackgroundTasks::Private {
     void loadDictionary();
     void attachCompareDatabase();
     void storeResults(tfw::ResultGroup group);
+    void storeSession();
+    // A write that fails even after the busy timeout (an outside reader held
+    // the database longer) is tried once more with the data it holds; a
+    // second failure is fatal.
+    void writeWithRetry(const char* what, const std::function<void()>& write);
+    // Tells the user where an unreadable database was kept, if it was.
+    void reportKeptDatabase();
     void completeDescriptor(tfw::Descriptor& descriptor);
 };
 

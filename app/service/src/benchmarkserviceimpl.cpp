@@ -117,6 +117,7 @@ void BenchmarkServiceImpl::start() {
     frontEnd_.callback()->showInitMessage("Loading");
     BackgroundTasks* tasks = tasks_.get();
     dispatch("initialize", [tasks] { tasks->initialize(); });
+    dispatch("checkDatabase", [tasks] { tasks->checkDatabase(); });
     worker_.start();
 }
 

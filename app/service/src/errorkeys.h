@@ -10,7 +10,11 @@ namespace ErrorKeys {
 // Every task failure that is not a BenchmarkException; always fatal.
 inline constexpr const char* InternalError = "InternalError";
 inline constexpr const char* AlreadyRunning = "AlreadyRunning";
+// The results database could not be written even on a second try.
 inline constexpr const char* DatabaseError = "DatabaseError";
+// Not fatal: an unreadable results database was kept aside under the name
+// the message gives, and a fresh one made.
+inline constexpr const char* DatabaseSetAside = "DatabaseSetAside";
 inline constexpr const char* NetworkError = "NetworkError";
 // The server rejects this version at the handshake.
 inline constexpr const char* OutdatedDialog = "OutdatedDialog";

@@ -167,11 +167,22 @@ TEST_F(EmbeddedDictionaryTest, KeyOnlyEnglishHasShowsItsEnglishTextInEveryLangua
 
 TEST_F(EmbeddedDictionaryTest, EveryErrorKeyHasDialogTexts) {
     const std::vector<const char*> keys = {
-        ErrorKeys::InternalError,    ErrorKeys::AlreadyRunning,     ErrorKeys::DatabaseError,
-        ErrorKeys::NetworkError,     ErrorKeys::OutdatedDialog,     ErrorKeys::UsernameTakenDialog,
-        ErrorKeys::EmailTakenDialog, ErrorKeys::InvalidEmailDialog, ErrorKeys::InvalidCredentials,
-        ErrorKeys::SyncErrorDialog,  ErrorKeys::BenchmarkError,     ErrorKeys::STATUS_CANNOT_CREATE_TEST,
-        ErrorKeys::FocusLost,        ErrorKeys::BatteryConnected,   ErrorKeys::PrimaryScreen,
+        ErrorKeys::InternalError,
+        ErrorKeys::AlreadyRunning,
+        ErrorKeys::DatabaseError,
+        ErrorKeys::DatabaseSetAside,
+        ErrorKeys::NetworkError,
+        ErrorKeys::OutdatedDialog,
+        ErrorKeys::UsernameTakenDialog,
+        ErrorKeys::EmailTakenDialog,
+        ErrorKeys::InvalidEmailDialog,
+        ErrorKeys::InvalidCredentials,
+        ErrorKeys::SyncErrorDialog,
+        ErrorKeys::BenchmarkError,
+        ErrorKeys::STATUS_CANNOT_CREATE_TEST,
+        ErrorKeys::FocusLost,
+        ErrorKeys::BatteryConnected,
+        ErrorKeys::PrimaryScreen,
     };
     dictionary.setLanguage("en");
     for (const std::string key : keys) {

@@ -1,12 +1,16 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMetaType>
 
 #include <string>
 
 #include "benchmarkservice.h"
 #include "customstyle.h"
+#include "format.h"
+#include "log.h"
+#include "messagebox.h"
 #include "qtmessagehandler.h"
 
 const char* const kOrganizationName = "Brasmel Ltd";
@@ -30,4 +34,16 @@ void destroyBenchmarkService(BenchmarkService* service) {
     if (service) {
         service->release();
     }
+}
+
+std::unique_ptr<InstanceLock> lockDataFolder(const QString& directory) {
+    auto lock = std::make_unique<InstanceLock>(QFile::encodeName(directory).toStdString());
+    if (!lock->isBusy()) {
+        return lock;
+    }
+    qel::log::write(qel::log::eWarn,
+                    qel::format("Vistrel GL is already running on %s") % directory.toUtf8().constData());
+    showMessageBox(QStringLiteral("AlreadyRunningTitle"), QStringLiteral("AlreadyRunningMessage"),
+                   QStringLiteral("OK"), nullptr, QMessageBox::NoIcon);
+    return nullptr;
 }

@@ -11,12 +11,15 @@
 #include <algorithm>
 #include <future>
 
+#include "application.h"
 #include "applicationlogger.h"
 #include "commandline.h"
 #include "logcapture.h"
 #include "qtmessagehandler.h"
 #include "recordingservice.h"
 #include "serviceconfig.h"
+#include "support/boxanswerer.h"
+#include "support/pagetestsupport.h"
 
 namespace {
 
@@ -212,6 +215,26 @@ private slots:
         QCOMPARE(lines.lines.size(), size_t(3));
         QCOMPARE(lines.lines[2], std::string("[WARN ]: a warning"));
         qInstallMessageHandler(nullptr);
+    }
+
+    // A second program on the same data folder says so and is refused; once
+    // the first has ended, the next start goes on without a word.
+    void aSecondProgramOnTheDataFolderIsToldAndRefused() {
+        loadEnglishTexts();
+        QTemporaryDir folder;
+        {
+            std::unique_ptr<InstanceLock> first = lockDataFolder(folder.path());
+            QVERIFY(first && first->isHeld());
+            BoxAnswerer answerer;
+            QVERIFY(!lockDataFolder(folder.path()));
+            QCOMPARE(answerer.titles, QStringList{"Already running"});
+            QCOMPARE(answerer.texts, QStringList{"Vistrel GL is already running"});
+        }
+        BoxAnswerer none;
+        std::unique_ptr<InstanceLock> next = lockDataFolder(folder.path());
+        QVERIFY(next && next->isHeld());
+        QTest::qWait(20);
+        QVERIFY(none.texts.isEmpty());
     }
 
     void fileSinkLeftUnopenedWritesNothing() {

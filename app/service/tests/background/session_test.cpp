@@ -1,6 +1,9 @@
+#include <Poco/File.h>
 #include <Poco/Timestamp.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <thread>
@@ -11,6 +14,7 @@
 #include "../../../../frameworks/systeminfo/tests/glprobesupport.h"
 #include "backgroundfixture.h"
 #include "backgroundtasksprivate.h"
+#include "databasekey.h"
 #include "enginejournal.h"
 #include "error.h"
 #include "json/jsonvalue.h"
@@ -130,6 +134,86 @@ TEST_F(SessionTest, TwoTestsWithTheEnginePlugInStoreAFinishedSession) {
     for (const tfw::ResultGroup& group : reader.getResultsForSession(sessions.front().getId())) {
         EXPECT_EQ("llvmpipe", group.configuration);
         EXPECT_GT(group.results.front().score, 0.0);
+    }
+}
+
+// An outside reader (a backup, the sqlcipher tool) holds a read transaction
+// on the results database while a test's result is stored.
+TEST_F(SessionTest, AReaderHoldingTheDatabaseDelaysAResultWithoutLosingIt) {
+    REQUIRE_DISPLAY();
+    const std::string retryLine = "[WARN ]: Result not stored, trying once more: database is locked";
+    const struct {
+        const char* name;
+        int busyTimeoutMs;
+        // When the reader lets go: after this long, or when the retry is
+        // logged (0), or only after the session (-1).
+        int releaseAfterMs;
+        bool stored;
+    } cases[] = {
+        {"lets go within the busy timeout", DataGateway::defaultBusyTimeoutMs, 1000, true},
+        {"holds past the busy timeout once", 300, 0, true},
+        {"never lets go", 300, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        script("gl_alu2");
+        startWith({"gl_alu2"});
+        store().setBusyTimeout(c.busyTimeoutMs);
+        tasks().runTests(false);
+        ASSERT_THAT(recorder.events(), ElementsAre("createContext gl_alu2"));
+
+        dbtest::Connection reader(config.appDataPath + "/results.sqlite");
+        reader.exec("PRAGMA key = \"" + rawKeyText(dbtest::testKey()) + "\"");
+        reader.exec("BEGIN");
+        ASSERT_EQ("1", reader.value("SELECT count(*) FROM Sessions"));
+        LogCapture log;
+        const auto retried = [&log, &retryLine] {
+            const Strings lines = log.lines();
+            return std::find(lines.begin(), lines.end(), retryLine) != lines.end();
+        };
+        std::atomic<bool> sessionOver{false};
+        std::thread release([&] {
+            const auto started = std::chrono::steady_clock::now();
+            for (;;) {
+                const auto waited = std::chrono::steady_clock::now() - started;
+                if (c.releaseAfterMs > 0 && waited >= std::chrono::milliseconds(c.releaseAfterMs)) {
+                    break;
+                }
+                if (c.releaseAfterMs == 0 && (retried() || waited > std::chrono::seconds(20))) {
+                    break;
+                }
+                if (sessionOver) {
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            reader.exec("COMMIT");
+        });
+        SessionPlayer player(tasks(), recorder);
+        std::string error;
+        try {
+            player.play();
+        } catch (const BenchmarkException& e) {
+            error = e.key + (e.isFatal() ? " (fatal)" : "");
+        }
+        sessionOver = true;
+        release.join();
+
+        const Strings retries = log.lines();
+        EXPECT_EQ(c.releaseAfterMs > 0 ? 0 : 1, std::count(retries.begin(), retries.end(), retryLine));
+        const Session session = onlySession();
+        if (c.stored) {
+            EXPECT_EQ("", error);
+            EXPECT_TRUE(session.isFinished());
+            EXPECT_THAT(storedResults(store(), session.getId()), ElementsAre("gl_alu2 0"));
+        } else {
+            EXPECT_EQ("DatabaseError (fatal)", error);
+            EXPECT_TRUE(storedResults(store(), session.getId()).empty());
+        }
+        recorder.clear();
+        backend.reset();
+        Poco::File(config.appDataPath + "/results.sqlite").remove();
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -12,7 +13,9 @@
 #include "backgroundfixture.h"
 #include "error.h"
 #include "httpfixture.h"
+#include "instancelock.h"
 #include "json/jsonvalue.h"
+#include "savepoint.h"
 #include "support/logcapture.h"
 #include "synctree.h"
 
@@ -89,6 +92,67 @@ TEST_F(StartupTest, ReportsInOrderAndShowsEachServerMessageOnce) {
         EXPECT_EQ(next.shown, anyLineHas(recorder.events(), "showMessage"));
         EXPECT_THAT(recorder.events(), Contains("loggedIn bob"));
         EXPECT_EQ("initializationFinished 0", recorder.events().back());
+    }
+}
+
+// A results database the program cannot read, found while it opens or by
+// the full check after start-up, is kept aside; the user is told once where,
+// and the program goes on with a fresh one.
+TEST_F(StartupTest, AnUnreadableDatabaseIsKeptAsideAndTheUserToldOnce) {
+    InstanceLock lock(config.appDataPath);
+    ASSERT_TRUE(lock.isHeld());
+    const std::string path = config.appDataPath + "/results.sqlite";
+    const struct {
+        const char* name;
+        std::function<void()> damage;
+    } cases[] = {
+        {"not a database", [&] { std::ofstream(path, std::ios::trunc) << std::string(8192, '\x17'); }},
+        {"a page damaged",
+         [&] {
+             std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekp(3 * 1024 + 500);
+             file.put('\x42');
+         }},
+    };
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.name);
+        restart();
+        start();
+        {
+            Savepoint savepoint(store().getDatabase());
+            for (int64_t id = 1; id <= 40; ++id) {
+                Session session;
+                session.setId(id);
+                session.setConfigurationName("cfg");
+                store().storeSession(session);
+            }
+            savepoint.release();
+        }
+        backend.reset();
+        damage.damage();
+
+        restart();
+        recorder.clear();
+        auto sessions = newCursor<Session>();
+        tasks().querySessions(sessions);
+        tasks().initialize();
+        tasks().checkDatabase();
+        ASSERT_EQ(1u, recorder.errors().size());
+        const std::shared_ptr<BenchmarkException> told = recorder.errors().front();
+        EXPECT_EQ("DatabaseSetAside", told->key);
+        EXPECT_FALSE(told->isFatal());
+        EXPECT_THAT(told->what(), HasSubstr(config.appDataPath + "/results-unreadable-"));
+        EXPECT_TRUE(Poco::File(told->what()).exists());
+        EXPECT_THAT(recorder.events(), Contains("initializationFinished 0"));
+        // The lists show the fresh database (the best-results row alone), which works.
+        EXPECT_EQ(1, sessions->getCount());
+        EXPECT_TRUE(store().getSessions().empty());
+
+        restart();
+        recorder.clear();
+        tasks().initialize();
+        tasks().checkDatabase();
+        EXPECT_TRUE(recorder.errors().empty());
     }
 }
 
