@@ -18,9 +18,7 @@ namespace sysinf {
 namespace {
 
 std::string fixtureRoot(const std::string& machine) {
-    std::string dir = __FILE__;
-    dir.resize(dir.find_last_of('/') + 1);
-    return dir + "fixtures/linux/" + machine;
+    return std::string(SYSTEMINFO_TESTS_DIR) + "fixtures/linux/" + machine;
 }
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {

@@ -9,9 +9,7 @@ namespace testing {
 
 // The directory of the checked-in expected files beside the tests.
 inline std::string testDataPath(const std::string& name) {
-    std::string dir = __FILE__;
-    dir.resize(dir.find_last_of('/') + 1);
-    return dir + "data/" + name;
+    return std::string(SYSTEMINFO_TESTS_DIR) + "data/" + name;
 }
 
 // A machine with every section present and every kind of value set, so that
