@@ -75,6 +75,8 @@ public:
         std::string rawConfig = "{}";
         // The descriptor is missing altogether.
         bool missing = false;
+        // The engine library's factory.
+        std::string factory = "scripted";
     };
 
     ScriptedStore() : CommunityDataGateway(dbtest::testKey()) {}
@@ -131,6 +133,14 @@ protected:
     std::unique_ptr<Backend> backend;
 };
 
+// A raw_config for the scripted engine: the members given, plus the engine's
+// result text under `resultMember`, a group of one result.
+std::string engineScript(const std::string& members, const char* resultMember, const std::string& testId,
+                         tfw::Result::Status status, double score, const std::string& error = "");
+
+// "test_id status error" for each stored group of the session, in order.
+Strings storedResults(DataGateway& store, int64_t sessionId);
+
 // The rows of a cursor as texts of one column, for list checks.
 Strings columnTexts(Cursor& cursor, const char* column);
 // The text of one cell; "" when the row does not exist.
@@ -154,6 +164,8 @@ public:
     // Handles the reports not handled yet, and those they lead to, until
     // none is left or `limit` were handled.
     void play(size_t limit = static_cast<size_t>(-1));
+    // The number of the last test whose context was made; 0 before any.
+    unsigned test() const { return test_; }
     // Tests whose context the user interface could not make: they get an
     // UnavailableGraphicsContext with kUnavailableReason.
     Strings withoutContext;
@@ -166,6 +178,8 @@ private:
     TaskRecorder& recorder_;
     size_t handled_ = 0;
     size_t contexts_ = 0;
+    // The number of the last test whose context was made.
+    unsigned test_ = 0;
     std::unique_ptr<GraphicsContext> context_;
 };
 
