@@ -207,9 +207,14 @@ void SessionPlayer::play(size_t limit) {
         }
         const std::string event = events[handled_++];
         const std::string createContext = "createContext ";
+        if (event.compare(0, createContext.size(), createContext) == 0 || event == "sessionFinished") {
+            if (auto* counted = dynamic_cast<HandBackCounter*>(context_.get())) {
+                handBacksAtDeletion.push_back(counted->handBacks);
+            }
+            context_.reset();
+        }
         if (event.compare(0, createContext.size(), createContext) == 0) {
             const tfw::Descriptor descriptor = recorder_.descriptors().at(contexts_++);
-            context_.reset();
             const std::string testId = event.substr(createContext.size());
             const auto listed = [&testId](const Strings& tests) {
                 return std::find(tests.begin(), tests.end(), testId) != tests.end();
@@ -217,8 +222,9 @@ void SessionPlayer::play(size_t limit) {
             if (listed(withoutContext)) {
                 context_.reset(new UnavailableGraphicsContext(kUnavailableReason));
             } else if (!listed(nullContext)) {
-                context_ = makeContext(descriptor.env.graphics, 64, 48);
-                ASSERT_NE(nullptr, context_) << "no OpenGL context for " << testId;
+                std::unique_ptr<GraphicsContext> made = makeContext(descriptor.env.graphics, 64, 48);
+                ASSERT_NE(nullptr, made) << "no OpenGL context for " << testId;
+                context_.reset(new HandBackCounter(std::move(made)));
             }
             test_ = recorder_.tests().at(contexts_ - 1);
             tasks_.loadTest(test_, context_.get(), 64, 48);

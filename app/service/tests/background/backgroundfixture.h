@@ -154,6 +154,29 @@ std::shared_ptr<ListCursor<T>> newCursor() {
     return cursor;
 }
 
+// A real context that counts how often the back end handed it back to the
+// user interface (detachThread).
+class HandBackCounter : public GraphicsContext {
+public:
+    explicit HandBackCounter(std::unique_ptr<GraphicsContext> real) : real_(std::move(real)) {}
+    int handBacks = 0;
+
+    bool isValid() override { return real_->isValid(); }
+    bool makeCurrent() override { return real_->makeCurrent(); }
+    bool detachThread() override {
+        ++handBacks;
+        return real_->detachThread();
+    }
+    bool swapBuffers() override { return real_->swapBuffers(); }
+    int type() override { return real_->type(); }
+    int majorVersion() override { return real_->majorVersion(); }
+    int minorVersion() override { return real_->minorVersion(); }
+    bool hasFlag(int flag) override { return real_->hasFlag(flag); }
+
+private:
+    std::unique_ptr<GraphicsContext> real_;
+};
+
 // The user interface's side of a session: for each createContext a fresh
 // OpenGL context on a pbuffer (the previous one deleted first, as the
 // benchmark page does) and loadTest; runTest after each testLoaded.
@@ -166,6 +189,10 @@ public:
     void play(size_t limit = static_cast<size_t>(-1));
     // The number of the last test whose context was made; 0 before any.
     unsigned test() const { return test_; }
+    // For each OpenGL context deleted at the next createContext or at the
+    // session's end, as the benchmark page does, how often it had been
+    // handed back by then.
+    std::vector<int> handBacksAtDeletion;
     // Tests whose context the user interface could not make: they get an
     // UnavailableGraphicsContext with kUnavailableReason.
     Strings withoutContext;

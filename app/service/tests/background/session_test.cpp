@@ -21,6 +21,7 @@ namespace bgtest {
 namespace {
 
 using testing::Contains;
+using testing::Ge;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
@@ -129,6 +130,8 @@ TEST_F(SessionTest, SkipDuringTheFirstLoadStoresItCancelledAndGoesOn) {
     EXPECT_TRUE(session.isFinished());
     EXPECT_THAT(storedResults(store(), session.getId()),
                 ElementsAre("gl_alu2 2", "gl_driver2 0", "gl_fill2 0"));
+    // A context is never left to the worker when the user interface deletes it.
+    EXPECT_THAT(player.handBacksAtDeletion, ElementsAre(Ge(1), Ge(1), Ge(1)));
 }
 
 TEST_F(SessionTest, StopDuringTheSecondRunStoresItsResultAndEndsTheSession) {
@@ -194,6 +197,8 @@ TEST_F(SessionTest, FailedTestsAreStoredWithTheirReasonAndTheQueueGoesOn) {
                     "gl_driver2 3 no shaders", std::string("gl_fill2 3 ") + SessionPlayer::kUnavailableReason,
                     "gl_fernwood_qmatch 0"));
     EXPECT_THAT(enginejournal::take(), Contains("scripted:setGraphicsContext(null)"));
+    // Failed loads hand their context back too.
+    EXPECT_THAT(player.handBacksAtDeletion, ElementsAre(Ge(1), Ge(1)));
 }
 
 TEST_F(SessionTest, AnAbandonedEngineIsGoneBeforeTheNextContextOrTheEnd) {
