@@ -74,7 +74,7 @@ wait_for() {
   done
   return 1
 }
-logged_times() { grep -c -- "$1" "$work/stdout.txt"; }
+logged_times() { grep -c -F -- "$1" "$work/stdout.txt"; }
 running() { kill -0 "$pid" 2>/dev/null; }
 
 # The visible top-level window named exactly $1, wider than $2 pixels when
@@ -165,7 +165,9 @@ for ((round = 1; round <= rounds; round++)); do
 done
 check "the program never died" running
 check "every round came back to the main window ($ended_rounds of $rounds)" test "$ended_rounds" -eq "$rounds"
-check "every session ended" test "$(logged_times '\[INFO \]: finishSession')" -eq "$ended_rounds"
+sessions=$(logged_times "[INFO ]: finishSession")
+check "every session ended ($sessions)" test "$sessions" -eq "$ended_rounds"
+cp "$work/stdout.txt" "$work/bursts.txt"
 
 if running; then
   xdotool windowfocus --sync "$main" 2>/dev/null
