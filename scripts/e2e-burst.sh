@@ -100,8 +100,16 @@ page_key() {
   xdotool key "$1" 2>/dev/null
 }
 
-# 10 to 200 ms.
-pause() { sleep "0.$(printf '%03d' $((10 + RANDOM % 191)))"; }
+# 10 to 200 ms, as xdotool's sleep takes it.
+pause() { printf '0.%03d' $((10 + RANDOM % 191)); }
+
+# A stray Esc that reached the main window once the page had gone asks
+# whether to close the program: No.
+decline_close() {
+  has_window Close || return 0
+  answer_box Close Escape
+  wait_for 5 eval '! has_window Close'
+}
 
 answer_box() {
   local title=$1 key=$2 box
@@ -144,29 +152,38 @@ for ((round = 1; round <= rounds; round++)); do
   fi
   # Into the load (2 s at least) or the run that follows it.
   sleep "$((RANDOM % 4)).$((RANDOM % 10))"
+  # One xdotool call, so that the keys really go out 10 to 200 ms apart. Keys
+  # after the session's end reach whatever window has the focus then, as
+  # they would a user's: a Space on the main window may start all tests
+  # again.
   burst=$((2 + RANDOM % 5))
-  keys=
+  keys=()
   for ((k = 0; k < burst; k++)); do
-    key=$( ((RANDOM % 2)) && echo space || echo Escape)
-    keys+="$key "
-    page_key "$key"
-    pause
+    keys+=(key "$( ((RANDOM % 2)) && echo space || echo Escape)" sleep "$(pause)")
   done
-  echo "round $round: $keys"
+  echo "round $round: ${keys[*]}"
+  if page=$(window BenchmarkPage); then
+    xdotool windowfocus "$page" "${keys[@]}" 2>/dev/null
+  fi
   # Esc until the session has ended: a stop after a skip of the same test
   # is ignored, and the next test may have begun meanwhile.
   for ((i = 0; i < 30; i++)); do
     running || break
+    decline_close
     wait_for 3 main_window_back && break
     page_key Escape
   done
+  decline_close
   running || break
   main_window_back && ended_rounds=$((ended_rounds + 1))
 done
 check "the program never died" running
 check "every round came back to the main window ($ended_rounds of $rounds)" test "$ended_rounds" -eq "$rounds"
+started=$(logged_times "Dispatching runAllTests")
 sessions=$(logged_times "[INFO ]: finishSession")
-check "every session ended ($sessions)" test "$sessions" -eq "$ended_rounds"
+check "every session ended ($sessions of $started)" test "$sessions" -eq "$started"
+check "no command acted on a test no longer current" \
+  eval '! grep -q -E "Dropped (loadTest|runTest)" "$work/stdout.txt"'
 cp "$work/stdout.txt" "$work/bursts.txt"
 
 if running; then
