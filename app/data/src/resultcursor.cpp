@@ -1,12 +1,14 @@
 #include "resultcursor.h"
 #include "columntraits.h"
+#include "resultitem.h"
 
 #include <cstdint>
 #include <iterator>
 
 namespace {
 
-const char* const kColumns[] = {"_id", "title", "major", "minor"};
+// "value" names the status of a result row without a score: a dictionary key.
+const char* const kColumns[] = {"_id", "title", "major", "minor", "value"};
 const int kColumnCount = static_cast<int>(std::size(kColumns));
 
 }  // namespace
@@ -50,8 +52,10 @@ CellValue ResultCursor::cellAt(int column) const {
     const CellValue id = CellValue::fromInteger(row);
     if (p < n) {
         const tfw::Result& result = group.results[p];
+        const char* status = resultStatusKey(result);
         const CellValue cells[] = {id, CellValue::fromString(result.result_id),
-                                   CellValue::fromFloat(result.score), CellValue::fromString(result.unit)};
+                                   CellValue::fromFloat(result.score), CellValue::fromString(result.unit),
+                                   status != nullptr ? CellValue::fromString(status) : CellValue::null()};
         return cells[column];
     }
     if (p == n || p == n + 1) {
@@ -61,19 +65,19 @@ CellValue ResultCursor::cellAt(int column) const {
             text = p == n ? first.benchmark_version : first.gfx_result.renderer;
         }
         const CellValue cells[] = {id, CellValue::fromString(p == n ? "Benchmark version" : "Renderer"),
-                                   CellValue::fromString(text), CellValue::null()};
+                                   CellValue::fromString(text), CellValue::null(), CellValue::null()};
         return cells[column];
     }
     const size_t i = p - n - 2;
     if (i < group.flags.size()) {
         const CellValue cells[] = {id, CellValue::fromString("*"), CellValue::fromString(group.flags[i]),
-                                   CellValue::null()};
+                                   CellValue::null(), CellValue::null()};
         return cells[column];
     }
     const size_t c = i - group.flags.size();
     if (c < group.charts.size()) {
         const CellValue cells[] = {id, CellValue::fromString(group.charts[c].chart_id), CellValue::null(),
-                                   CellValue::null()};
+                                   CellValue::null(), CellValue::null()};
         return cells[column];
     }
     return CellValue::null();

@@ -94,16 +94,20 @@ std::string ResultItem::getErrorString() const {
     return result != nullptr ? result->error_string : "Results_NA";
 }
 
+const char* resultStatusKey(const tfw::Result& result) {
+    if (result.status == tfw::Result::OK) {
+        return nullptr;
+    }
+    return result.status == tfw::Result::CANCELLED ? "STATUS_CANCELLED" : "STATUS_FAILED";
+}
+
 std::string ResultItem::getMajor() const {
     const tfw::Result* result = selectedResult();
     if (result == nullptr) {
         return "Results_NA";
     }
-    if (result->status == tfw::Result::CANCELLED) {
-        return "STATUS_CANCELLED";
-    }
-    if (result->status != tfw::Result::OK) {
-        return "STATUS_FAILED";
+    if (const char* status = resultStatusKey(*result)) {
+        return status;
     }
     return streamNumber(result->score) + " " + getPrimaryUnit() + (hasFlags() ? "*" : "");
 }

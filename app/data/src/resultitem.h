@@ -10,6 +10,10 @@
 #include "resultgroup.h"
 #include "testinfo.h"
 
+// The dictionary key that names the status of a result that has no score
+// (cancelled, failed, incompatible); null for a result that is OK.
+const char* resultStatusKey(const tfw::Result& result);
+
 // One result column of one variant of one test, with the stored result group
 // of that test variant when there is one. The texts it shows are dictionary
 // keys or are built from the result's numbers.

@@ -25,6 +25,7 @@ tfw::Result result(const std::string& id, double score, const std::string& unit)
     r.result_id = id;
     r.score = score;
     r.unit = unit;
+    r.status = tfw::Result::OK;
     r.benchmark_version = "4.0.13";
     r.gfx_result.renderer = "GeForce/PCIe";
     return r;
@@ -49,7 +50,8 @@ TEST(ResultCursorTest, RowsOfAGroup) {
     expectColumns(*cursor, {{"_id", CellType::Integer},
                             {"title", CellType::String},
                             {"major", CellType::Float},
-                            {"minor", CellType::String}});
+                            {"minor", CellType::String},
+                            {"value", CellType::Null}});
 
     struct Expected {
         const char* title;
@@ -82,6 +84,30 @@ TEST(ResultCursorTest, RowsOfAGroup) {
     cursor->moveToPosition(0);
     EXPECT_EQ(cursor->getDouble(2), 1234.5678);
     cursor->close();
+}
+
+// A result without a score names its status by a dictionary key; a result
+// with one, and every other row, leaves the column null.
+TEST(ResultCursorTest, ResultRowsNameAStatusWithoutAScore) {
+    const struct {
+        tfw::Result::Status status;
+        const char* value;
+    } cases[] = {{tfw::Result::OK, ""},
+                 {tfw::Result::CANCELLED, "STATUS_CANCELLED"},
+                 {tfw::Result::FAILED, "STATUS_FAILED"},
+                 {tfw::Result::INCOMPATIBLE, "STATUS_FAILED"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto cursor = makeResultCursor();
+        tfw::ResultGroup group = sampleGroup();
+        group.results[0].status = c.status;
+        cursor->setResultGroup(group);
+        for (int row = 0; row < cursor->getCount(); ++row) {
+            ASSERT_TRUE(cursor->moveToPosition(row));
+            EXPECT_EQ(stringAt(*cursor, 4), row == 0 ? c.value : "") << row;
+        }
+        cursor->close();
+    }
 }
 
 TEST(ResultCursorTest, NewCursorShowsTheTwoInformationRows) {

@@ -9,7 +9,7 @@ vistrel_add_gtest(benchmarkservice_tests LABEL service
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/logcapture.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/taskrecorder.cpp
     ${PROJECT_SOURCE_DIR}/frameworks/replo/tests/httpfixture.cpp
-  LIBS service testfw_graphics synctree Poco::Net Poco::Foundation)
+  LIBS service engine_journal testfw_graphics synctree Poco::Net Poco::Foundation)
 target_include_directories(benchmarkservice_tests PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/frameworks/replo/tests)
 add_dependencies(benchmarkservice_tests scripted_engine)

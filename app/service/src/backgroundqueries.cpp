@@ -213,7 +213,7 @@ void BackgroundTasks::setHideDesktopDevices(bool hide) {
 
 void BackgroundTasks::invalidateCursors() {
     DataLock lock(d->dataLock);
-    d->runner->dropTest();
+    d->releaseTest();
     d->ready = false;
     d->tests.invalidate();
     d->configurations.invalidate();

@@ -163,11 +163,31 @@ bool BackgroundTasks::checkBattery(const std::vector<TestItem>& queue) {
     return true;
 }
 
+bool BackgroundTasks::Private::isCurrent(unsigned test, const char* command) const {
+    if (sessionRunning && test == currentTest) {
+        return true;
+    }
+    qel::log::write(qel::log::eInfo, qel::format("Dropped %s of a test no longer current") % command);
+    return false;
+}
+
+void BackgroundTasks::Private::releaseTest() {
+    runner->dropTest();
+    loaded = false;
+    // An engine that kept the context current on this thread, or a load
+    // that never reached one, leaves it here; only its own thread can hand
+    // it back to the user interface, which destroys it.
+    if (heldContext != nullptr && heldContext->isValid()) {
+        heldContext->detachThread();
+    }
+    heldContext = nullptr;
+}
+
 void BackgroundTasks::prepareNextTest() {
     DataLock lock(d->dataLock);
     // The user interface deletes the previous test's context once it makes
-    // the next one: an engine that still holds it must be gone by then.
-    d->runner->dropTest();
+    // the next one: the engine that held it must be gone by then.
+    d->releaseTest();
     while (!d->runQueue.empty()) {
         const TestItem item = d->runQueue.front();
         d->runQueue.erase(d->runQueue.begin());
@@ -180,16 +200,34 @@ void BackgroundTasks::prepareNextTest() {
         }
         d->completeDescriptor(descriptor);
         d->descriptor = descriptor;
-        d->callback->createContext(item, descriptor.env.graphics, descriptor);
+        d->currentTest = ++d->testNumbers;
+        d->loadTaken = false;
+        d->callback->createContext(item, descriptor.env.graphics, descriptor, d->currentTest);
         return;
     }
     finishSession();
 }
 
-void BackgroundTasks::loadTest(GraphicsContext* context, int width, int height) {
-    d->stopRequest.exchange(0);
+// The engine's load and run hold no lock: chartJson reads the results
+// database on the GUI thread meanwhile.
+void BackgroundTasks::loadTest(unsigned test, GraphicsContext* context, int width, int height) {
+    if (!d->isCurrent(test, "loadTest") || d->loadTaken) {
+        return;
+    }
+    d->loadTaken = true;
+    d->heldContext = context;
     d->descriptor.env.width = width;
     d->descriptor.env.height = height;
+
+    // A test stopped before its load began is not loaded at all.
+    if (d->stopped(test)) {
+        tfw::ResultGroup group = failedGroup(d->descriptor.test_id, "");
+        group.results.front().status = tfw::Result::CANCELLED;
+        DataLock lock(d->dataLock);
+        d->storeResults(group);
+        d->releaseTest();
+        return;
+    }
 
     // Null goes to the engine as it came: a test that renders with no OpenGL
     // context gets none. An invalid context stands for one the user interface
@@ -209,11 +247,12 @@ void BackgroundTasks::loadTest(GraphicsContext* context, int width, int height) 
     }
 
     DataLock lock(d->dataLock);
-    if (d->stopRequest.load() != 0) {
+    if (d->stopped(test)) {
         if (!contextMissing && !group.results.empty()) {
             group.results.front().status = tfw::Result::CANCELLED;
         }
         d->storeResults(group);
+        d->releaseTest();
         return;
     }
     if (group.results.empty() || group.results.front().status != tfw::Result::OK) {
@@ -224,25 +263,43 @@ void BackgroundTasks::loadTest(GraphicsContext* context, int width, int height) 
         prepareNextTest();
         return;
     }
-    d->callback->testLoaded();
+    d->loaded = true;
+    d->callback->testLoaded(test);
 }
 
-void BackgroundTasks::runTest() {
-    if (d->stopRequest.load() != 0) {
+void BackgroundTasks::runTest(unsigned test) {
+    if (!d->isCurrent(test, "runTest") || !d->loaded) {
+        return;
+    }
+    d->loaded = false;
+    // Stopped after its load: not run, nothing stored.
+    if (d->stopped(test)) {
+        d->releaseTest();
         return;
     }
     d->runner->run();
-    const tfw::ResultGroup group = d->runner->getResult();
     DataLock lock(d->dataLock);
-    d->storeResults(group);
-    if (d->stopRequest.load() == 0) {
+    d->storeResults(d->runner->getResult());
+    d->releaseTest();
+    if (!d->stopped(test)) {
+        prepareNextTest();
+    }
+}
+
+void BackgroundTasks::skipTest(unsigned test) {
+    DataLock lock(d->dataLock);
+    if (d->isCurrent(test, "skipTest")) {
         prepareNextTest();
     }
 }
 
 void BackgroundTasks::finishSession() {
     DataLock lock(d->dataLock);
-    d->runner->dropTest();
+    if (!d->sessionRunning) {
+        qel::log::write(qel::log::eInfo, "No session to finish");
+        return;
+    }
+    d->releaseTest();
     d->runQueue.clear();
     d->session.setFinished(true);
     d->storeSession();
@@ -254,8 +311,10 @@ void BackgroundTasks::finishSession() {
     d->callback->showResults();
 }
 
-void BackgroundTasks::requestStop() {
-    d->stopRequest.exchange(1);
+void BackgroundTasks::requestStop(unsigned test) {
+    unsigned stopped = d->stoppedTest.load();
+    while (stopped < test && !d->stoppedTest.compare_exchange_weak(stopped, test)) {
+    }
     d->runner->cancel();
 }
 

@@ -34,8 +34,11 @@ public:
     virtual void showMessage(const std::string& text) = 0;
     virtual void showResults() = 0;
     virtual void sessionFinished() = 0;
+    // `test` numbers the prepared test: the commands that load and run it,
+    // and its testLoaded report, carry the number so that none of them can
+    // act on a later test.
     virtual void createContext(const TestItem& item, const tfw::Graphics& graphics,
-                               const tfw::Descriptor& descriptor) = 0;
-    virtual void testLoaded() = 0;
+                               const tfw::Descriptor& descriptor, unsigned test) = 0;
+    virtual void testLoaded(unsigned test) = 0;
     virtual void updateDictionary(const std::shared_ptr<Dictionary>& dictionary) = 0;
 };

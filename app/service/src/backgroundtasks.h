@@ -60,17 +60,31 @@ public:
     // Starts a session with every runnable test (all) or the selected ones.
     // Only once the back end is ready and no session runs.
     void runTests(bool all);
-    // Prepares the front of the run queue and asks for its context; ends the
-    // session when the queue is empty.
+    // Prepares the front of the run queue and asks for its context under a
+    // new test number; ends the session when the queue is empty. The engine
+    // and context of the previous test are let go of first.
     void prepareNextTest();
-    // The context goes to the engine unchanged, null included. An invalid one
-    // (UnavailableGraphicsContext) is a context the user interface could not
-    // make: the test is stored FAILED with its reason and the session goes on.
-    void loadTest(GraphicsContext* context, int width, int height);
-    void runTest();
+    // The load command of test number `test`. The context goes to the engine
+    // unchanged, null included. An invalid one (UnavailableGraphicsContext)
+    // is a context the user interface could not make: the test is stored
+    // FAILED with its reason and the session goes on. A load for a test that
+    // is no longer the prepared one, or a second load of it, is dropped
+    // without touching its context; a stopped test is stored CANCELLED
+    // without being loaded.
+    void loadTest(unsigned test, GraphicsContext* context, int width, int height);
+    // Runs test number `test` when it is the loaded one and not stopped.
+    void runTest(unsigned test);
+    // The skip command's task: moves on from test number `test`, unless the
+    // session already has.
+    void skipTest(unsigned test);
+    // Ends the running session (the stop command's task); nothing when no
+    // session runs.
     void finishSession();
-    // GUI thread: ends the current load or run early.
-    void requestStop();
+    // GUI thread: ends the load or run of test number `test` and of every
+    // earlier one, now and whenever it comes; never taken back.
+    void requestStop(unsigned test);
+    // For requestStop when the back end shuts down.
+    static constexpr unsigned kEveryTest = ~0u;
     // False, after a "BatteryConnected" report, when a battery test of the
     // queue would run on a charging or full battery.
     bool checkBattery(const std::vector<TestItem>& queue);

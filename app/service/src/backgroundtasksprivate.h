@@ -35,7 +35,17 @@ struct BackgroundTasks::Private {
     Session session;
     std::vector<TestItem> runQueue;
     tfw::Descriptor descriptor;
-    std::atomic<int> stopRequest{0};
+    // The number of the prepared test (0 before the first), whether its load
+    // command came and whether it loaded and waits for its run.
+    unsigned currentTest = 0;
+    unsigned testNumbers = 0;
+    bool loadTaken = false;
+    bool loaded = false;
+    // The context of the prepared test from its load command on; handed back
+    // once its engine is gone, so that the user interface can destroy it.
+    GraphicsContext* heldContext = nullptr;
+    // The highest test number a stop or skip ended (written on the GUI thread).
+    std::atomic<unsigned> stoppedTest{0};
     int customWidth = 0;
     int customHeight = 0;
     double customBrightness = -1.0;
@@ -70,6 +80,12 @@ struct BackgroundTasks::Private {
     // Tells the user where an unreadable database was kept, if it was.
     void reportKeptDatabase();
     void completeDescriptor(tfw::Descriptor& descriptor);
+    bool stopped(unsigned test) const { return stoppedTest.load() >= test; }
+    // Whether `test` is the prepared test of a running session; logs what
+    // was dropped otherwise.
+    bool isCurrent(unsigned test, const char* command) const;
+    // Deletes the engine of the prepared test and hands its context back.
+    void releaseTest();
 };
 
 using DataLock = std::lock_guard<std::recursive_mutex>;

@@ -25,7 +25,8 @@ public:
     virtual void processEvents() = 0;
     // Starts the worker and dispatches "initialize".
     virtual void start() = 0;
-    // Stops the back end and joins the worker.
+    // Stops the back end and joins the worker; network work under way, also
+    // during start-up, is cancelled first.
     virtual void stop() = 0;
     virtual void setGroupSelection(const char* group, bool selected) = 0;
     virtual void setTestSelection(const char* testId, bool selected) = 0;
@@ -42,8 +43,13 @@ public:
     // the user interface could not create the format the test asked for. No
     // engine may get it; the test ends as FAILED with its reason() as the
     // error text and the session goes on with the next test.
+    // loadTest and runTest act on the test of the last createContext; once
+    // that test has been stopped or skipped, or the session has moved on,
+    // they are dropped without touching the context.
     virtual void loadTest(GraphicsContext* context, int width, int height) = 0;
     virtual void runTest() = 0;
+    // Each test takes one stop or skip; a repeat is ignored. After a stop
+    // nothing more of the session is loaded, run or stored.
     virtual void stopTests() = 0;
     virtual void skipTest() = 0;
     virtual void acceptSynchronization() = 0;

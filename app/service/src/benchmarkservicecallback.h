@@ -29,12 +29,14 @@ public:
     virtual void loggedOut() = 0;
     virtual void signedUp() = 0;
     // Show the loading screen, create a context of the requested format, then
-    // call loadTest.
+    // call loadTest. Reported only once the previous test's engine has let go
+    // of its context and that context is back on the GUI thread, so the user
+    // interface may delete it now.
     virtual void createContext(const char* testId, const char* loadingImagePath,
                                const tfw::Graphics& graphics, const tfw::Descriptor& descriptor) = 0;
     // Show the test and call runTest.
     virtual void testLoaded() = 0;
-    // The session is over.
+    // The session is over; no engine holds a context of the user interface.
     virtual void showResults() = 0;
     // Called on any thread, must not block and must not call processEvents
     // itself: arrange for processEvents to run soon on the GUI thread.

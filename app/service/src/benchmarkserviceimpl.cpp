@@ -114,6 +114,7 @@ void BenchmarkServiceImpl::dispatchReport(const std::function<void()>& closure) 
 
 void BenchmarkServiceImpl::start() {
     logInfo("start");
+    started_ = true;
     frontEnd_.callback()->showInitMessage("Loading");
     BackgroundTasks* tasks = tasks_.get();
     dispatch("initialize", [tasks] { tasks->initialize(); });
@@ -121,19 +122,21 @@ void BenchmarkServiceImpl::start() {
     worker_.start();
 }
 
+// Also while start-up still runs (the state is then Stopped too): closing
+// waits for the worker, and a fetch from a host that does not answer could
+// hold it for a minute, a download for many.
 void BenchmarkServiceImpl::stop() {
-    if (state_ == ServiceState::Stopped) {
+    if (!started_ || stopped_) {
         return;
     }
     logInfo("stop");
-    tasks_->requestStop();
+    tasks_->requestStop(BackgroundTasks::kEveryTest);
     // A compare query on outside data could otherwise hold the worker, and
     // so this call, for ever.
     data_->interruptQueries();
-    if (state_ == ServiceState::Synchronizing) {
-        // Closing waits for the worker; a download could take minutes.
-        network_->cancelSync();
-    }
+    // Closing waits for the worker; a download or a stalled start-up fetch
+    // could take minutes.
+    network_->cancelSync();
     BackgroundTasks* tasks = tasks_.get();
     const bool logoutOnClose = logoutOnClose_;
     dispatch("stop", [tasks, logoutOnClose] {
@@ -147,7 +150,6 @@ void BenchmarkServiceImpl::stop() {
     batteryTimer_.stop();
     state_ = ServiceState::Stopped;
     stopped_ = true;
-    ++loadGeneration_;
 }
 
 void BenchmarkServiceImpl::setGroupSelection(const char* group, bool selected) {
@@ -199,40 +201,57 @@ void BenchmarkServiceImpl::runSelectedTests() {
 
 void BenchmarkServiceImpl::loadTest(GraphicsContext* context, int width, int height) {
     loadStart_.update();
-    loadCommandGeneration_ = ++loadGeneration_;
     BackgroundTasks* tasks = tasks_.get();
-    dispatch("loadTest", [tasks, context, width, height] { tasks->loadTest(context, width, height); });
+    const unsigned test = currentTest_;
+    dispatch("loadTest", [tasks, test, context, width, height] { tasks->loadTest(test, context, width, height); });
 }
 
 void BenchmarkServiceImpl::runTest() {
     BackgroundTasks* tasks = tasks_.get();
-    dispatch("runTest", [tasks] { tasks->runTest(); });
+    const unsigned test = currentTest_;
+    dispatch("runTest", [tasks, test] { tasks->runTest(test); });
 }
 
-void BenchmarkServiceImpl::abandonLoad() {
-    tasks_->requestStop();
+bool BenchmarkServiceImpl::acceptsStop(const char* command) const {
+    if (state_ != ServiceState::LoadingTest && state_ != ServiceState::TestLoaded) {
+        logUnexpected(command);
+        return false;
+    }
+    if (stopTaken_) {
+        qel::log::write(qel::log::eInfo, qel::format("Ignored %s: the test is ending already") % command);
+        return false;
+    }
+    return true;
+}
+
+void BenchmarkServiceImpl::takeStop() {
+    stopTaken_ = true;
+    tasks_->requestStop(currentTest_);
     testLoadedTimer_.stop();
-    ++loadGeneration_;
+}
+
+bool BenchmarkServiceImpl::isWanted(unsigned test) const {
+    return test == currentTest_ && !stopTaken_;
 }
 
 void BenchmarkServiceImpl::stopTests() {
-    if (state_ != ServiceState::LoadingTest && state_ != ServiceState::TestLoaded) {
-        logUnexpected("stopTests");
+    if (!acceptsStop("stopTests")) {
         return;
     }
-    abandonLoad();
+    takeStop();
+    sessionStopping_ = true;
     BackgroundTasks* tasks = tasks_.get();
     dispatch("prepareNextTest", [tasks] { tasks->finishSession(); });
 }
 
 void BenchmarkServiceImpl::skipTest() {
-    if (state_ != ServiceState::LoadingTest && state_ != ServiceState::TestLoaded) {
-        logUnexpected("skipTest");
+    if (!acceptsStop("skipTest")) {
         return;
     }
-    abandonLoad();
+    takeStop();
     BackgroundTasks* tasks = tasks_.get();
-    dispatch("prepareNextTest", [tasks] { tasks->prepareNextTest(); });
+    const unsigned test = currentTest_;
+    dispatch("prepareNextTest", [tasks, test] { tasks->skipTest(test); });
 }
 
 void BenchmarkServiceImpl::acceptSynchronization() {
@@ -501,41 +520,49 @@ void BenchmarkServiceImpl::showResults() {
 void BenchmarkServiceImpl::sessionFinished() {
     dispatchReport([this] {
         logInfo("finishSession");
+        sessionStopping_ = false;
         state_ = ServiceState::Ready;
         restartBatteryTimer();
     });
 }
 
 void BenchmarkServiceImpl::createContext(const TestItem& item, const tfw::Graphics& graphics,
-                                         const tfw::Descriptor& descriptor) {
+                                         const tfw::Descriptor& descriptor, unsigned test) {
     const std::string testId = item.id();
     const std::string loadingImagePath =
         frontEnd_.config()->testImagePath + "/" + item.test_name + "_loading.png";
-    dispatchReport([this, testId, loadingImagePath, graphics, descriptor] {
+    dispatchReport([this, testId, loadingImagePath, graphics, descriptor, test] {
+        // Prepared before the stop reached the worker: never loaded.
+        if (sessionStopping_) {
+            qel::log::write(qel::log::eInfo, qel::format("Dropped %s of a stopped session") % testId);
+            return;
+        }
+        currentTest_ = test;
+        stopTaken_ = false;
         state_ = ServiceState::LoadingTest;
         batteryTimer_.stop();
         frontEnd_.callback()->createContext(testId.c_str(), loadingImagePath.c_str(), graphics, descriptor);
     });
 }
 
-void BenchmarkServiceImpl::testLoaded() {
-    dispatchReport([this] {
-        // The load was stopped or skipped after the worker reported it.
-        if (loadGeneration_ != loadCommandGeneration_) {
+void BenchmarkServiceImpl::testLoaded(unsigned test) {
+    dispatchReport([this, test] {
+        // Stopped or skipped after the worker reported it.
+        if (!isWanted(test) || state_ != ServiceState::LoadingTest) {
             return;
         }
-        holdTestLoaded();
+        holdTestLoaded(test);
     });
 }
 
-void BenchmarkServiceImpl::holdTestLoaded() {
+void BenchmarkServiceImpl::holdTestLoaded(unsigned test) {
     const Poco::Timestamp::TimeDiff remaining = loadStart_ + kLoadingHoldMicroseconds - Poco::Timestamp();
     if (remaining <= 0) {
         finishTestLoaded();
         return;
     }
     testLoadedTimer_.stop();
-    heldGeneration_ = loadGeneration_;
+    heldTest_ = test;
     testLoadedTimer_.setStartInterval(static_cast<long>(remaining / 1000));
     testLoadedTimer_.start(testLoadedCallback_);
 }
@@ -547,9 +574,9 @@ void BenchmarkServiceImpl::finishTestLoaded() {
 }
 
 void BenchmarkServiceImpl::dispatchTestLoaded(Poco::Timer&) {
-    const unsigned generation = heldGeneration_;
-    dispatchReport([this, generation] {
-        if (generation != loadGeneration_) {
+    const unsigned test = heldTest_;
+    dispatchReport([this, test] {
+        if (!isWanted(test) || state_ != ServiceState::LoadingTest) {
             return;
         }
         finishTestLoaded();

@@ -108,9 +108,9 @@ public:
     void showMessage(const std::string& text) override;
     void showResults() override;
     void sessionFinished() override;
-    void createContext(const TestItem& item, const tfw::Graphics& graphics,
-                       const tfw::Descriptor& descriptor) override;
-    void testLoaded() override;
+    void createContext(const TestItem& item, const tfw::Graphics& graphics, const tfw::Descriptor& descriptor,
+                       unsigned test) override;
+    void testLoaded(unsigned test) override;
     void updateDictionary(const std::shared_ptr<Dictionary>& dictionary) override;
 
     // Queues a closure for the GUI thread and wakes the user interface up.
@@ -132,10 +132,15 @@ private:
     Cursor* openCursor(const std::string& name, Query query);
     void enterReady(const char* logLine);
     void restartBatteryTimer();
-    void holdTestLoaded();
+    void holdTestLoaded(unsigned test);
     void finishTestLoaded();
-    // A stop or skip gives up the load under way.
-    void abandonLoad();
+    // Whether a stop or skip may be taken now; logs why not.
+    bool acceptsStop(const char* command) const;
+    // Takes the stop or skip of the current test: its load or run ends, the
+    // hold ends, and no further stop or skip is taken for it.
+    void takeStop();
+    // The current test, still wanted: neither stopped nor skipped.
+    bool isWanted(unsigned test) const;
 
     Executor worker_;
     ServiceFrontEnd frontEnd_;
@@ -149,13 +154,18 @@ private:
     Poco::Timer batteryTimer_;
     Poco::TimerCallback<BenchmarkServiceImpl> batteryCallback_;
     Poco::Timestamp loadStart_;
-    // Counts loads and their abandonment (GUI thread). A report or hold of a
-    // load that was given up meanwhile belongs to an older number.
-    unsigned loadGeneration_ = 0;
-    unsigned loadCommandGeneration_ = 0;
-    // The number of the load whose hold the timer is running; read by the
-    // timer's thread.
-    std::atomic<unsigned> heldGeneration_{0};
+    // The test the last createContext numbered (GUI thread): the load and
+    // run commands act on it, and reports of any other are dropped.
+    unsigned currentTest_ = 0;
+    // A stop or skip was taken for the current test: a repeat is ignored.
+    bool stopTaken_ = false;
+    // A stop was taken and the session has not reported its end yet: tests
+    // it had prepared already are not shown.
+    bool sessionStopping_ = false;
+    // Set by start(): from then on stop() has a back end to stop.
+    bool started_ = false;
+    // The test whose hold the timer is running; read by the timer's thread.
+    std::atomic<unsigned> heldTest_{0};
     tfw::RuntimeInfo* runtimeInfo_;
     std::unique_ptr<DataGateway> data_;
     std::unique_ptr<NetworkGateway> network_;

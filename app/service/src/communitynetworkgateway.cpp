@@ -29,6 +29,7 @@ std::string CommunityNetworkGateway::getStoredUserName() {
 
 void CommunityNetworkGateway::cancelSync() {
     Poco::Mutex::ScopedLock lock(lock_);
+    cancelled_ = true;
     if (synchroniser_) {
         synchroniser_->cancel();
     }
@@ -103,12 +104,18 @@ void CommunityNetworkGateway::handshake(sysinf::Properties& properties,
             connected = synchroniser;
             break;
         }
+        if (info.code == replo::eSyncCancelled) {
+            throw BenchmarkException(ErrorKeys::SyncErrorDialog, info.message);
+        }
         qel::log::write(qel::log::eWarn, qel::format("Synchronization failed: %s") % info.message);
     }
     if (connected == nullptr) {
         throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, kAllHostsFailed);
     }
     const replo::SyncInfo checked = connected->check();
+    if (checked.code == replo::eSyncCancelled) {
+        throw BenchmarkException(ErrorKeys::SyncErrorDialog, checked.message);
+    }
     if (checked.code != replo::eSyncOk) {
         throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, checked.message);
     }
@@ -174,6 +181,10 @@ replo::Replo* CommunityNetworkGateway::replaceSynchroniser(const std::string& ho
                                                            const std::string& target) {
     Poco::Mutex::ScopedLock lock(lock_);
     synchroniser_.reset(replo::ReploFactory::createSync(host, target));
+    // A cancel that came before this host was tried holds for it too.
+    if (cancelled_ && synchroniser_) {
+        synchroniser_->cancel();
+    }
     return synchroniser_.get();
 }
 

@@ -32,8 +32,10 @@ public:
 
     // Requires a completed handshake.
     std::string getStoredUserName() override;
-    // Asks the synchroniser, if any, to stop; returns at once. The service
-    // calls it when it stops, so that closing does not wait for a download.
+    // Asks the synchroniser, if any, and every later one to stop; returns at
+    // once. The service calls it when it stops, so that closing waits
+    // neither for a download nor for a host that does not answer during the
+    // handshake, which then throws a non-fatal BenchmarkException.
     void cancelSync() override;
     void getSyncProgress(float* fraction, int64_t* totalTransferBytes, int64_t* doneTransferBytes) override;
     // Initialises the services, sends the device report and merges the reply
@@ -63,5 +65,7 @@ private:
     ServiceConfig* configuration_;
     tovira::Services* services_ = nullptr;
     std::unique_ptr<replo::Replo> synchroniser_;
+    // Set by cancelSync for good.
+    bool cancelled_ = false;
     Poco::Mutex lock_;
 };

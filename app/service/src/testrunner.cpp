@@ -19,6 +19,7 @@
 namespace {
 
 const char* const invalidResult = "Invalid test result";
+const char* const anotherTest = "The engine reported another test";
 
 // Descriptors choose which code runs: only plain names, never a path.
 bool isPlainName(const std::string& name) {
@@ -58,6 +59,10 @@ void setPriority(Poco::Thread* thread, Poco::Thread::Priority priority) {
 
 struct TestRunner::Private {
     tfw::TestEngine* engine = nullptr;
+    // A load is under way; a cancel before its engine exists reaches the
+    // engine as soon as it is made. Both guarded by the lock.
+    bool loading = false;
+    bool cancelPending = false;
     tfw::ResultGroup result;
     Poco::Mutex lock;
     std::vector<std::unique_ptr<Poco::SharedLibrary>> libraries;
@@ -83,7 +88,8 @@ struct TestRunner::Private {
 
     void cannotCreate() { markFirstResult(ErrorKeys::STATUS_CANNOT_CREATE_TEST); }
 
-    // A result that cannot be read must not pass for a successful test.
+    // A result that cannot be read must not pass for a successful test, and
+    // one that names another test must not be stored under that test.
     void readEngineResult(const std::string& text) {
         try {
             qel::JsonValue json;
@@ -95,7 +101,29 @@ struct TestRunner::Private {
         } catch (const std::exception& e) {
             qel::log::write(qel::log::eWarn, qel::format("Invalid test result: %s") % e.what());
             markFirstResult(invalidResult);
+            return;
         }
+        if (namesAnotherTest()) {
+            qel::log::write(qel::log::eWarn,
+                            qel::format("Result of another test refused: %s") % defaultResult.test_id);
+            result = tfw::ResultGroup();
+            markFirstResult(anotherTest);
+        }
+    }
+
+    bool namesAnotherTest() const {
+        const std::string& loaded = defaultResult.test_id;
+        if (!result.test_id.empty() && result.test_id != loaded) {
+            return true;
+        }
+        return std::any_of(result.results.begin(), result.results.end(),
+                           [&loaded](const tfw::Result& r) { return r.test_id != loaded; });
+    }
+
+    void engineThrew(const std::exception& e, const std::string& error) {
+        qel::log::write(qel::log::eError, qel::format("Test has thrown exception: %s") % e.what());
+        markFirstResult(error);
+        deleteEngine();
     }
 
     // Steps 3 to 5 of a load: the libraries and the factory, or null.
@@ -158,6 +186,19 @@ tfw::TestEngineFactory TestRunner::Private::findFactory(const std::string& plugi
 void TestRunner::loadTest(const std::string& pluginDirectory, const tfw::Descriptor& descriptor,
                           GraphicsContext* context) {
     d->deleteEngine();
+    {
+        Poco::Mutex::ScopedLock guard(d->lock);
+        d->loading = true;
+        d->cancelPending = false;
+    }
+    struct LoadEnd {
+        Private& d;
+        ~LoadEnd() {
+            Poco::Mutex::ScopedLock guard(d.lock);
+            d.loading = false;
+            d.cancelPending = false;
+        }
+    } loadEnd{*d};
 
     tfw::Result defaultResult;
     defaultResult.version = 3;
@@ -174,29 +215,38 @@ void TestRunner::loadTest(const std::string& pluginDirectory, const tfw::Descrip
         d->cannotCreate();
         return;
     }
-    tfw::TestEngine* engine = factory();
-    {
-        Poco::Mutex::ScopedLock guard(d->lock);
-        delete d->engine;
-        d->engine = engine;
-    }
-    if (engine == nullptr) {
-        d->cannotCreate();
-        return;
-    }
+    // An engine that throws while it is made or prepared fails its test as
+    // one that throws while it runs does; the session goes on.
+    try {
+        tfw::TestEngine* engine = factory();
+        {
+            Poco::Mutex::ScopedLock guard(d->lock);
+            delete d->engine;
+            d->engine = engine;
+            if (engine != nullptr && d->cancelPending) {
+                engine->cancel();
+            }
+        }
+        if (engine == nullptr) {
+            d->cannotCreate();
+            return;
+        }
 
-    engine->setGraphicsContext(context);
-    std::string descriptorJson;
-    descriptor.toJson().toString(descriptorJson, false);
-    engine->setDescriptor(descriptorJson);
-    if (engine->init()) {
-        return;
+        engine->setGraphicsContext(context);
+        std::string descriptorJson;
+        descriptor.toJson().toString(descriptorJson, false);
+        engine->setDescriptor(descriptorJson);
+        if (engine->init()) {
+            return;
+        }
+        // A cancelled load keeps the OK result: the session knows of its own stop.
+        if (engine->isCancelled()) {
+            return;
+        }
+        d->readEngineResult(engine->getResult());
+    } catch (const std::exception& e) {
+        d->engineThrew(e, e.what());
     }
-    // A cancelled load keeps the OK result: the session knows of its own stop.
-    if (engine->isCancelled()) {
-        return;
-    }
-    d->readEngineResult(engine->getResult());
 }
 
 void TestRunner::run() {
@@ -212,10 +262,8 @@ void TestRunner::run() {
         setPriority(thread, Poco::Thread::PRIO_NORMAL);
         text = engine->getResult();
     } catch (const std::exception& e) {
-        qel::log::write(qel::log::eError, qel::format("Test has thrown exception: %s") % e.what());
         setPriority(thread, Poco::Thread::PRIO_NORMAL);
-        d->markFirstResult("Test has thrown exception.");
-        d->deleteEngine();
+        d->engineThrew(e, "Test has thrown exception.");
         return;
     } catch (...) {
         // Not ours to judge: the engine and its libraries stay until the
@@ -231,6 +279,8 @@ void TestRunner::cancel() {
     Poco::Mutex::ScopedLock guard(d->lock);
     if (d->engine != nullptr) {
         d->engine->cancel();
+    } else if (d->loading) {
+        d->cancelPending = true;
     }
 }
 

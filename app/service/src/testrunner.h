@@ -20,13 +20,17 @@ public:
     TestRunner& operator=(const TestRunner&) = delete;
 
     // Replaces any loaded engine by one for the descriptor's test. A failed
-    // load does not throw: the first result of getResult tells.
+    // load does not throw: the first result of getResult tells. An engine
+    // that throws a standard exception while it is made or initialised is
+    // FAILED with the exception's text; a result naming another test than
+    // the descriptor's is FAILED too, and none of its results is kept.
     virtual void loadTest(const std::string& pluginDirectory, const tfw::Descriptor& descriptor,
                           GraphicsContext* context);
     // Runs the loaded engine to its end at raised priority and deletes it;
     // throws BenchmarkException when no engine is loaded.
     virtual void run();
-    // Asks a loading or running engine to stop; nothing without one.
+    // Asks a loading or running engine to stop; a load whose engine is not
+    // made yet passes the request on as soon as it is. Nothing otherwise.
     virtual void cancel();
     // The result of the last load or run.
     virtual tfw::ResultGroup getResult();

@@ -6,6 +6,7 @@
 
 #include <Poco/File.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -19,6 +20,9 @@
 #include <thread>
 #include <vector>
 
+#include <Poco/Net/ServerSocket.h>
+#include <Poco/Net/SocketAddress.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -27,6 +31,7 @@
 #include "background/backgroundfixture.h"
 #include "benchmarkservicecallback.h"
 #include "cursor.h"
+#include "enginejournal.h"
 #include "graphics.h"
 #include "httpfixture.h"
 #include "programproperties.h"
@@ -37,6 +42,7 @@
 namespace {
 
 using bgtest::Strings;
+using Command = void (BenchmarkServiceImpl::*)();
 using Clock = std::chrono::steady_clock;
 using testing::Contains;
 using testing::ElementsAre;
@@ -213,8 +219,23 @@ protected:
         }
     }
 
-    void script(const std::string& testId, const std::string& rawConfig) {
-        store->scripts[testId] = bgtest::ScriptedStore::Script{"scripted_engine", rawConfig, false};
+    void script(const std::string& testId, const std::string& rawConfig, const std::string& factory = "scripted") {
+        store->scripts[testId] = bgtest::ScriptedStore::Script{"scripted_engine", rawConfig, false, factory};
+    }
+
+    // Runs the selected tests until the session has ended and the service is
+    // Ready again; the rows the newest session stored.
+    Strings finishedSessionRows() {
+        EXPECT_TRUE(pumpUntil([&] { return ui.has("showResults") && service->state() == ServiceState::Ready; }));
+        const std::vector<Session> sessions = store->getSessions();
+        if (sessions.empty()) {
+            ADD_FAILURE() << "no session";
+            return {};
+        }
+        const auto newest = std::max_element(
+            sessions.begin(), sessions.end(), [](const Session& a, const Session& b) { return a.getId() < b.getId(); });
+        EXPECT_TRUE(newest->isFinished());
+        return bgtest::storedResults(*store, newest->getId());
     }
 
     dbtest::TempDir dir;
@@ -545,6 +566,172 @@ TEST_F(BenchmarkServiceTest, StopEndsAQueryThatWouldRunForEver) {
     EXPECT_EQ(0, linesWith(log.lines(), "[ERROR]"));
     service->processEvents();
     EXPECT_EQ(ServiceState::Stopped, service->state());
+    EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
+}
+
+const Strings kThree = {"gl_alu2", "gl_driver2", "gl_fill2"};
+
+// Space and Esc pressed in a burst while the first test loads: the first is
+// taken, the second ignored, and only one task moves the session on.
+TEST_F(BenchmarkServiceTest, AStopOrSkipIsTakenOncePerTest) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        Command first;
+        Command second;
+        const char* ignored;
+        Strings stored;
+    };
+    const Case cases[] = {
+        {"skip twice", &BenchmarkServiceImpl::skipTest, &BenchmarkServiceImpl::skipTest,
+         "[INFO ]: Ignored skipTest: the test is ending already", {"gl_alu2 2", "gl_driver2 0", "gl_fill2 0"}},
+        {"skip then stop", &BenchmarkServiceImpl::skipTest, &BenchmarkServiceImpl::stopTests,
+         "[INFO ]: Ignored stopTests: the test is ending already", {"gl_alu2 2", "gl_driver2 0", "gl_fill2 0"}},
+        {"stop then skip", &BenchmarkServiceImpl::stopTests, &BenchmarkServiceImpl::skipTest,
+         "[INFO ]: Ignored skipTest: the test is ending already", {"gl_alu2 2"}},
+    };
+    startReady();
+    select(kThree);
+    script("gl_alu2", R"({"wait_for_cancel": "init"})");
+    script("gl_driver2", "{}");
+    script("gl_fill2", "{}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enginejournal::take();
+        ui.calls.clear();
+        const int cancelsBefore = runner->cancels;
+        service->runSelectedTests();
+        ASSERT_TRUE(pumpUntil([&] { return service->state() == ServiceState::LoadingTest; }));
+        ASSERT_TRUE(enginejournal::waitFor("scripted:waiting", 10000));
+        LogCapture log;
+        (service.get()->*c.first)();
+        (service.get()->*c.second)();
+        EXPECT_EQ(1, linesWith(log.lines(), "Dispatching prepareNextTest"));
+        EXPECT_THAT(log.lines(), Contains(c.ignored));
+        EXPECT_EQ(1, runner->cancels - cancelsBefore);
+        EXPECT_EQ(c.stored, finishedSessionRows());
+        EXPECT_EQ(1, linesWith(ui.calls, "showResults"));
+        EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
+    }
+}
+
+// Esc or Space after a run ended, before the next test's context reached
+// the user interface. A stop ends the session there: the next test is never
+// shown, loaded or stored. The skip was meant for the test that ended: it
+// is dropped, and the next test runs.
+TEST_F(BenchmarkServiceTest, AStopOrSkipAfterARunEndedActsOnThatTestOnly) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        Command command;
+        Strings stored;
+        bool nextShown;
+    };
+    const Case cases[] = {{"stop", &BenchmarkServiceImpl::stopTests, {"gl_alu2 0"}, false},
+                          {"skip", &BenchmarkServiceImpl::skipTest, {"gl_alu2 0", "gl_driver2 0"}, true}};
+    startReady();
+    select({"gl_alu2", "gl_driver2"});
+    script("gl_alu2", "{}");
+    script("gl_driver2", "{}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enginejournal::take();
+        ui.calls.clear();
+        service->runSelectedTests();
+        ASSERT_TRUE(pumpUntilCall("testLoaded"));
+        // The run ends and the worker prepares the next test; its context
+        // request waits in the queue.
+        ASSERT_TRUE(enginejournal::waitFor("scripted:destroyed", 10000));
+        ASSERT_TRUE(ui.waitForWakeUp(10000));
+        EXPECT_EQ(ServiceState::TestLoaded, service->state());
+        (service.get()->*c.command)();
+        EXPECT_EQ(c.stored, finishedSessionRows());
+        EXPECT_EQ(c.nextShown, ui.has("createContext gl_driver2 " + dir.file("base/images") +
+                                      "/gl_driver2_loading.png"));
+        EXPECT_EQ(c.nextShown ? 2 : 1, linesWith(ui.calls, "testLoaded"));
+        EXPECT_EQ("showResults", ui.calls.back());
+        // Nothing moves the service out of Ready afterwards.
+        service->processEvents();
+        EXPECT_EQ(ServiceState::Ready, service->state());
+    }
+}
+
+// The load command waits behind a slow task; the stop or skip that follows
+// it is never erased: the test's engine is not even made, and the test is
+// stored as cancelled.
+TEST_F(BenchmarkServiceTest, AStopBeforeTheWorkerStartsAQueuedLoadPreventsIt) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        Command command;
+        Strings stored;
+        long factories;
+    };
+    const Case cases[] = {{"stop", &BenchmarkServiceImpl::stopTests, {"gl_alu2 2"}, 0},
+                          {"skip", &BenchmarkServiceImpl::skipTest, {"gl_alu2 2", "gl_driver2 0"}, 1}};
+    startReady();
+    select({"gl_alu2", "gl_driver2"});
+    script("gl_alu2", "{}");
+    script("gl_driver2", "{}");
+    store->slowMetadataMs = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enginejournal::take();
+        ui.calls.clear();
+        bool first = true;
+        ui.onCreateContext = [&, create = ui.onCreateContext](const tfw::Graphics& graphics) {
+            if (!first) {
+                create(graphics);
+                return;
+            }
+            first = false;
+            service->setHideDesktopDevices(true);
+            create(graphics);
+            (service.get()->*c.command)();
+        };
+        service->runSelectedTests();
+        EXPECT_EQ(c.stored, finishedSessionRows());
+        const Strings journal = enginejournal::take();
+        EXPECT_EQ(c.factories, std::count(journal.begin(), journal.end(), "scripted:factory"));
+        ui.onCreateContext = [&, create = ui.onCreateContext](const tfw::Graphics& graphics) { create(graphics); };
+    }
+}
+
+// An engine that throws while it is made or initialised, or reports another
+// test's result, fails its own test; the session goes on to its end.
+TEST_F(BenchmarkServiceTest, EngineFailuresFailTheirTestAndTheSessionGoesOn) {
+    REQUIRE_DISPLAY();
+    startReady();
+    select(kThree);
+    script("gl_alu2", "{}", "throwing");
+    script("gl_driver2", R"({"throw_in_init": "init went wrong"})");
+    script("gl_fill2", bgtest::engineScript("{}", "run_result", "gl_alu2", tfw::Result::OK, 99));
+    LogCapture log;
+    service->runSelectedTests();
+    EXPECT_THAT(finishedSessionRows(),
+                ElementsAre("gl_alu2 3 the factory threw", "gl_driver2 3 init went wrong",
+                            "gl_fill2 3 The engine reported another test"));
+    EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
+    EXPECT_THAT(log.lines(), Contains("[ERROR]: Test has thrown exception: the factory threw"));
+    EXPECT_THAT(log.lines(), Contains("[ERROR]: Test has thrown exception: init went wrong"));
+}
+
+// The synchronisation host takes the connection and never answers: closing
+// the program cancels the index request instead of waiting for its timeout.
+TEST_F(BenchmarkServiceTest, StopDuringAStalledStartUpEndsAtOnce) {
+    Poco::Net::ServerSocket silent(Poco::Net::SocketAddress("127.0.0.1", 0));
+    writeServices(R"({"sync_hosts": ["http://127.0.0.1:)" + std::to_string(silent.address().port()) +
+                  R"(/index.json"]})");
+    makeService(true);
+    LogCapture log;
+    service->start();
+    ASSERT_TRUE(pumpUntil([&] { return linesWith(log.lines(), "Synchronizing from:") > 0; }, 20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const Clock::time_point begin = Clock::now();
+    service->stop();
+    service.reset();
+    EXPECT_LT(Clock::now() - begin, std::chrono::seconds(1));
+    EXPECT_FALSE(ui.has("serviceReady"));
     EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
 }
 

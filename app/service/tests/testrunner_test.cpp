@@ -277,6 +277,59 @@ TEST_F(TestRunnerTest, TheEngineResultIsReadAndABrokenOneIsAFailure) {
     }
 }
 
+// An engine that throws while it is made or initialised fails its test with
+// the exception's text, as one that throws in its run does; a result that
+// names another test is a failure of the loaded one, and nothing of it is
+// kept.
+TEST_F(TestRunnerTest, AThrowingOrMisnamingEngineFailsItsOwnTest) {
+    tfw::Result other;
+    other.test_id = "other_test";
+    other.result_id = "other_test";
+    other.score = 99;
+    tfw::ResultGroup otherGroup;
+    otherGroup.addResult(other);
+    std::string otherJson;
+    otherGroup.toJson().toString(otherJson, true);
+    const std::string otherText = otherJson;
+    struct Case {
+        const char* name;
+        tfw::Descriptor descriptor;
+        bool run;
+        std::string error;
+        std::string log;
+    };
+    const Case cases[] = {
+        {"factory throws", scripted("{}", {"scripted_engine"}, "throwing"), false, "the factory threw",
+         "[ERROR]: Test has thrown exception: the factory threw\n"},
+        {"init throws", scripted(R"({"throw_in_init":"init broke"})"), false, "init broke",
+         "[ERROR]: Test has thrown exception: init broke\n"},
+        {"another test after init", scripted("{\"init\":false,\"init_result\":" + quoted(otherText) + "}"), false,
+         "The engine reported another test", "[WARN ]: Result of another test refused: runner_test\n"},
+        {"another test after run", scripted("{\"run_result\":" + quoted(otherText) + "}"), true,
+         "The engine reported another test", "[WARN ]: Result of another test refused: runner_test\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRunner runner;
+        LogCapture log;
+        runner.loadTest(engineDir, c.descriptor, nullptr);
+        if (c.run) {
+            runner.run();
+        }
+        EXPECT_EQ(c.log, log.text());
+        ASSERT_EQ(1u, runner.getResult().results.size());
+        expectFirstResult(runner, tfw::Result::FAILED, c.error);
+        EXPECT_EQ("runner_test", runner.getResult().results.front().test_id);
+        EXPECT_EQ("runner_test", runner.getResult().results.front().result_id);
+        const std::vector<std::string> journal = enginejournal::take();
+        if (c.name != std::string("another test after init")) {
+            EXPECT_EQ(journal.back(), c.name == std::string("factory throws") ? "scripted:factory"
+                                                                               : "scripted:destroyed");
+            expectNoTestLoaded(runner);
+        }
+    }
+}
+
 TEST_F(TestRunnerTest, InitFalseWhenCancelledKeepsTheDefaultResult) {
     TestRunner runner;
     LogCapture log;

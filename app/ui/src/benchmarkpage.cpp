@@ -84,8 +84,12 @@ void BenchmarkPage::startLoading(const char* testId, const char* loadingImagePat
     repaint();
     setFocus(Qt::OtherFocusReason);
 
-    // The previous test's engine is gone by now; its widget goes before the
-    // next one is made, so that only one context of the page ever exists.
+    // The service asks for the next context, and reports the end of the
+    // session, only after the previous test's engine let go of its context
+    // and the worker handed it back to this thread, and it drops any command
+    // still queued for that test without touching the context: the widget
+    // and its context can go now, before the next one is made, so that only
+    // one context of the page ever exists.
     if (glWidget != nullptr) {
         form->stackedWidget->removeWidget(glWidget);
         delete glWidget;

@@ -72,16 +72,28 @@ void ResultDetailPage::update() {
     if (model == nullptr) {
         return;
     }
+    // A result that was cancelled or failed has no score and no data to
+    // chart: its line names the status instead, and no chart is drawn.
+    bool scored = true;
     for (int row = 0; row < model->rowCount(); ++row) {
         const QModelIndex index = model->index(row, 0);
         const QVariant major = model->data(index, CursorListModel::MajorRole);
         if (major.isValid()) {
+            const QString status = model->data(index, CursorListModel::ValueRole).toString();
+            const QString title = dictionaryText(model->data(index, Qt::DisplayRole).toString());
             auto* line = new QLabel(this);
             line->setTextFormat(Qt::RichText);
-            line->setText(resultDetailLine(dictionaryText(model->data(index, Qt::DisplayRole).toString()),
-                                           major.toString(),
-                                           model->data(index, CursorListModel::MinorRole).toString()));
+            if (status.isEmpty()) {
+                line->setText(resultDetailLine(title, major.toString(),
+                                               model->data(index, CursorListModel::MinorRole).toString()));
+            } else {
+                scored = false;
+                line->setText(resultDetailLine(title, dictionaryText(status), QString()));
+            }
             ui->detailsLayout->addWidget(line);
+            continue;
+        }
+        if (!scored) {
             continue;
         }
         auto* chart = new ChartWidget(this);

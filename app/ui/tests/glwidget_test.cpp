@@ -11,7 +11,12 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "benchmarkpage.h"
 #include "glwidget.h"
@@ -71,6 +76,60 @@ ContextFacts factsOnRenderThread(RenderThread& render, GraphicsContext* context,
     });
     return facts;
 }
+
+// A thread without a Qt event loop, as the service's worker is: objects
+// that belong to it are never deleted later, only at once on it.
+class PlainThread {
+public:
+    PlainThread() : thread_([this] { loop(); }) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return qthread_ != nullptr; });
+    }
+    ~PlainThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    QThread* get() { return qthread_; }
+    void run(const std::function<void()>& work) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.push_back(work);
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return work_.empty() && !busy_; });
+    }
+
+private:
+    void loop() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        qthread_ = QThread::currentThread();
+        changed_.notify_all();
+        for (;;) {
+            changed_.wait(lock, [this] { return ending_ || !work_.empty(); });
+            if (work_.empty()) {
+                return;
+            }
+            const std::function<void()> work = work_.front();
+            work_.pop_front();
+            busy_ = true;
+            lock.unlock();
+            work();
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> work_;
+    QThread* qthread_ = nullptr;
+    bool busy_ = false;
+    bool ending_ = false;
+    std::thread thread_;
+};
 
 GLWidget* onlyGlWidget(QtUI::BenchmarkPage& page) {
     const QList<GLWidget*> widgets = page.findChildren<GLWidget*>();
@@ -237,6 +296,30 @@ private slots:
         QVERIFY(newestIsCurrent);
         QVERIFY(facts.core);
         QVERIFY(facts.major > 4 || (facts.major == 4 && facts.minor >= 3));
+    }
+
+    // The worker has no event loop: a context it still owned when its widget
+    // went would never be destroyed. Handed back once the engine let go of it
+    // (by the engine or else by the service, so possibly twice), it goes
+    // with its widget.
+    void aContextHandedBackGoesWithItsWidget() {
+        PlainThread worker;
+        PageOnService shown;
+        auto& [service, page] = shown;
+        shown.load("gl_alu", graphicsOf({api(ApiDefinition::GL, 3, 3)}), worker.get());
+        GLWidget* widget = onlyGlWidget(page);
+        QVERIFY(widget != nullptr);
+        QPointer<QOpenGLContext> handle = widget->context()->contextHandle();
+        QCOMPARE(handle->thread(), worker.get());
+        GraphicsContext* context = service.contexts.back();
+        worker.run([&] {
+            context->makeCurrent();
+            context->detachThread();
+            context->detachThread();
+        });
+        QCOMPARE(handle->thread(), QThread::currentThread());
+        shown.load("gl_manhattan", graphicsOf({api(ApiDefinition::GL, 4, 3)}), worker.get());
+        QVERIFY(handle.isNull());
     }
 };
 

@@ -115,6 +115,31 @@ private slots:
         QCOMPARE(charts[0]->parentWidget(), &fixture.page);
     }
 
+    // A result without a score shows its status, not "-1 Frames", and no
+    // chart is asked for or drawn.
+    void aResultWithoutAScoreShowsItsStatus() {
+        const struct {
+            tfw::Result::Status status;
+            const char* text;
+        } cases[] = {{tfw::Result::CANCELLED, "Cancelled"},
+                     {tfw::Result::FAILED, "Failed"},
+                     {tfw::Result::INCOMPATIBLE, "Failed"}};
+        for (const auto& c : cases) {
+            tfw::ResultGroup group = storedGroup();
+            group.results = {result("gl_alu2", -1, "Frames")};
+            group.results[0].status = c.status;
+            group.charts = {chart("fps")};
+            Fixture fixture;
+            fixture.service.groups[77] = group;
+            fixture.served.cursor->setResultGroup(group);
+            const QStringList lines = fixture.lines();
+            QCOMPARE(lines.value(0), line("ALU 2", c.text, ""));
+            QVERIFY(!lines.join("\n").contains("-1"));
+            QVERIFY(fixture.charts().isEmpty());
+            QVERIFY(fixture.service.calls.empty());
+        }
+    }
+
     void aGroupWithoutResultsStillShowsVersionAndRenderer() {
         Fixture fixture;
         fixture.served.cursor->setResultGroup(tfw::ResultGroup());

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QGLWidget>
+#include <QOpenGLContext>
+#include <QThread>
 
 #include "require.h"
 
@@ -23,6 +25,12 @@ bool QGraphicsContext::makeCurrent() {
 }
 
 bool QGraphicsContext::detachThread() {
+    // Only the thread that owns the context can hand it on; a context handed
+    // back already stays where it is.
+    const QOpenGLContext* handle = widget_->context()->contextHandle();
+    if (handle != nullptr && handle->thread() != QThread::currentThread()) {
+        return true;
+    }
     widget_->doneCurrent();
     widget_->context()->moveToThread(QCoreApplication::instance()->thread());
     return true;

@@ -13,8 +13,8 @@ public:
 
     bool isValid() override;
     bool makeCurrent() override;
-    // Must run on the thread that owns the widget's context: it hands the
-    // context back to the GUI thread.
+    // Hands the widget's context back to the GUI thread when the calling
+    // thread owns it; does nothing on any other thread.
     bool detachThread() override;
     // Leaves the context current on the calling thread.
     bool swapBuffers() override;

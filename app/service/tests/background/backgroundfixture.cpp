@@ -48,7 +48,7 @@ tfw::Descriptor ScriptedStore::loadDescriptor(const std::string& testId) {
     }
     tfw::Descriptor descriptor = CommunityDataGateway::loadDescriptor(testId);
     descriptor.preload_libs = {script->second.library};
-    descriptor.factory_method = "scripted";
+    descriptor.factory_method = script->second.factory;
     descriptor.raw_config = qel::JsonValue();
     descriptor.raw_config.parse(script->second.rawConfig.c_str(), qel::throwOnError);
     return descriptor;
@@ -150,6 +150,37 @@ std::string cellText(Cursor& cursor, int row, const char* column) {
     return std::string(data != nullptr ? data : "", length);
 }
 
+std::string engineScript(const std::string& members, const char* resultMember, const std::string& testId,
+                         tfw::Result::Status status, double score, const std::string& error) {
+    tfw::Result result;
+    result.version = 3;
+    result.test_id = testId;
+    result.result_id = testId;
+    result.status = status;
+    result.score = score;
+    result.error_string = error;
+    tfw::ResultGroup group;
+    group.addResult(result);
+    std::string groupText;
+    group.toJson().toString(groupText, true);
+    qel::JsonValue script;
+    script.parse(members.c_str(), qel::throwOnError);
+    script[resultMember] = groupText.c_str();
+    std::string text;
+    script.toString(text, true);
+    return text;
+}
+
+Strings storedResults(DataGateway& store, int64_t sessionId) {
+    Strings rows;
+    for (const tfw::ResultGroup& group : store.getResultsForSession(sessionId)) {
+        const tfw::Result& result = group.results.front();
+        rows.push_back(result.test_id + " " + std::to_string(result.status) +
+                       (result.error_string.empty() ? "" : " " + result.error_string));
+    }
+    return rows;
+}
+
 Strings columnTexts(Cursor& cursor, const char* column) {
     Strings texts;
     for (int row = 0; row < cursor.getCount(); ++row) {
@@ -176,9 +207,14 @@ void SessionPlayer::play(size_t limit) {
         }
         const std::string event = events[handled_++];
         const std::string createContext = "createContext ";
+        if (event.compare(0, createContext.size(), createContext) == 0 || event == "sessionFinished") {
+            if (auto* counted = dynamic_cast<HandBackCounter*>(context_.get())) {
+                handBacksAtDeletion.push_back(counted->handBacks);
+            }
+            context_.reset();
+        }
         if (event.compare(0, createContext.size(), createContext) == 0) {
             const tfw::Descriptor descriptor = recorder_.descriptors().at(contexts_++);
-            context_.reset();
             const std::string testId = event.substr(createContext.size());
             const auto listed = [&testId](const Strings& tests) {
                 return std::find(tests.begin(), tests.end(), testId) != tests.end();
@@ -186,12 +222,14 @@ void SessionPlayer::play(size_t limit) {
             if (listed(withoutContext)) {
                 context_.reset(new UnavailableGraphicsContext(kUnavailableReason));
             } else if (!listed(nullContext)) {
-                context_ = makeContext(descriptor.env.graphics, 64, 48);
-                ASSERT_NE(nullptr, context_) << "no OpenGL context for " << testId;
+                std::unique_ptr<GraphicsContext> made = makeContext(descriptor.env.graphics, 64, 48);
+                ASSERT_NE(nullptr, made) << "no OpenGL context for " << testId;
+                context_.reset(new HandBackCounter(std::move(made)));
             }
-            tasks_.loadTest(context_.get(), 64, 48);
+            test_ = recorder_.tests().at(contexts_ - 1);
+            tasks_.loadTest(test_, context_.get(), 64, 48);
         } else if (event == "testLoaded") {
-            tasks_.runTest();
+            tasks_.runTest(test_);
         }
     }
 }

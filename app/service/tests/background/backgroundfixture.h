@@ -75,6 +75,8 @@ public:
         std::string rawConfig = "{}";
         // The descriptor is missing altogether.
         bool missing = false;
+        // The engine library's factory.
+        std::string factory = "scripted";
     };
 
     ScriptedStore() : CommunityDataGateway(dbtest::testKey()) {}
@@ -131,6 +133,14 @@ protected:
     std::unique_ptr<Backend> backend;
 };
 
+// A raw_config for the scripted engine: the members given, plus the engine's
+// result text under `resultMember`, a group of one result.
+std::string engineScript(const std::string& members, const char* resultMember, const std::string& testId,
+                         tfw::Result::Status status, double score, const std::string& error = "");
+
+// "test_id status error" for each stored group of the session, in order.
+Strings storedResults(DataGateway& store, int64_t sessionId);
+
 // The rows of a cursor as texts of one column, for list checks.
 Strings columnTexts(Cursor& cursor, const char* column);
 // The text of one cell; "" when the row does not exist.
@@ -144,6 +154,29 @@ std::shared_ptr<ListCursor<T>> newCursor() {
     return cursor;
 }
 
+// A real context that counts how often the back end handed it back to the
+// user interface (detachThread).
+class HandBackCounter : public GraphicsContext {
+public:
+    explicit HandBackCounter(std::unique_ptr<GraphicsContext> real) : real_(std::move(real)) {}
+    int handBacks = 0;
+
+    bool isValid() override { return real_->isValid(); }
+    bool makeCurrent() override { return real_->makeCurrent(); }
+    bool detachThread() override {
+        ++handBacks;
+        return real_->detachThread();
+    }
+    bool swapBuffers() override { return real_->swapBuffers(); }
+    int type() override { return real_->type(); }
+    int majorVersion() override { return real_->majorVersion(); }
+    int minorVersion() override { return real_->minorVersion(); }
+    bool hasFlag(int flag) override { return real_->hasFlag(flag); }
+
+private:
+    std::unique_ptr<GraphicsContext> real_;
+};
+
 // The user interface's side of a session: for each createContext a fresh
 // OpenGL context on a pbuffer (the previous one deleted first, as the
 // benchmark page does) and loadTest; runTest after each testLoaded.
@@ -154,6 +187,12 @@ public:
     // Handles the reports not handled yet, and those they lead to, until
     // none is left or `limit` were handled.
     void play(size_t limit = static_cast<size_t>(-1));
+    // The number of the last test whose context was made; 0 before any.
+    unsigned test() const { return test_; }
+    // For each OpenGL context deleted at the next createContext or at the
+    // session's end, as the benchmark page does, how often it had been
+    // handed back by then.
+    std::vector<int> handBacksAtDeletion;
     // Tests whose context the user interface could not make: they get an
     // UnavailableGraphicsContext with kUnavailableReason.
     Strings withoutContext;
@@ -166,6 +205,8 @@ private:
     TaskRecorder& recorder_;
     size_t handled_ = 0;
     size_t contexts_ = 0;
+    // The number of the last test whose context was made.
+    unsigned test_ = 0;
     std::unique_ptr<GraphicsContext> context_;
 };
 

@@ -25,43 +25,10 @@ namespace bgtest {
 namespace {
 
 using testing::Contains;
+using testing::Ge;
 using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
-
-// "test_id status error" for each stored group of the session, in order.
-Strings storedResults(DataGateway& store, int64_t sessionId) {
-    Strings rows;
-    for (const tfw::ResultGroup& group : store.getResultsForSession(sessionId)) {
-        const tfw::Result& result = group.results.front();
-        rows.push_back(result.test_id + " " + std::to_string(result.status) +
-                       (result.error_string.empty() ? "" : " " + result.error_string));
-    }
-    return rows;
-}
-
-// A raw_config for the scripted engine: the members given, plus the engine's
-// result text under `resultMember`, a group of one result.
-std::string engineScript(const std::string& members, const char* resultMember, const std::string& testId,
-                         tfw::Result::Status status, double score, const std::string& error = "") {
-    tfw::Result result;
-    result.version = 3;
-    result.test_id = testId;
-    result.result_id = testId;
-    result.status = status;
-    result.score = score;
-    result.error_string = error;
-    tfw::ResultGroup group;
-    group.addResult(result);
-    std::string groupText;
-    group.toJson().toString(groupText, true);
-    qel::JsonValue script;
-    script.parse(members.c_str(), qel::throwOnError);
-    script[resultMember] = groupText.c_str();
-    std::string text;
-    script.toString(text, true);
-    return text;
-}
 
 class SessionTest : public BackgroundFixture {
 protected:
@@ -91,12 +58,16 @@ protected:
         return sessions.empty() ? Session() : sessions.front();
     }
 
-    // Calls requestStop from another thread once the engine journal shows
-    // the entry, as the stop and skip buttons do during a load or run.
+    // The number of the test prepared last.
+    unsigned lastTest() const { return recorder.tests().empty() ? 0 : recorder.tests().back(); }
+
+    // Calls requestStop for the test prepared last from another thread once
+    // the engine journal shows the entry, as the stop and skip buttons do
+    // during a load or run.
     std::thread stopWhen(const std::string& entry) {
         return std::thread([this, entry] {
             EXPECT_TRUE(enginejournal::waitFor(entry, 10000)) << entry;
-            tasks().requestStop();
+            tasks().requestStop(lastTest());
         });
     }
 };
@@ -232,9 +203,9 @@ TEST_F(SessionTest, SkipDuringTheFirstLoadStoresItCancelledAndGoesOn) {
     // The load ends without a next test: the skip command's task prepares it.
     EXPECT_THAT(recorder.events(), ElementsAre("createContext gl_alu2"));
 
-    tasks().prepareNextTest();
+    tasks().skipTest(lastTest());
     EXPECT_THAT(recorder.events(), ElementsAre("createContext gl_alu2", "createContext gl_driver2"));
-    // Its load clears the stop request: it loads and runs.
+    // The stop was the first test's: the second loads and runs.
     player.play();
     EXPECT_THAT(recorder.events(),
                 ElementsAre("createContext gl_alu2", "createContext gl_driver2", "testLoaded",
@@ -243,6 +214,8 @@ TEST_F(SessionTest, SkipDuringTheFirstLoadStoresItCancelledAndGoesOn) {
     EXPECT_TRUE(session.isFinished());
     EXPECT_THAT(storedResults(store(), session.getId()),
                 ElementsAre("gl_alu2 2", "gl_driver2 0", "gl_fill2 0"));
+    // A context is never left to the worker when the user interface deletes it.
+    EXPECT_THAT(player.handBacksAtDeletion, ElementsAre(Ge(1), Ge(1), Ge(1)));
 }
 
 TEST_F(SessionTest, StopDuringTheSecondRunStoresItsResultAndEndsTheSession) {
@@ -308,6 +281,8 @@ TEST_F(SessionTest, FailedTestsAreStoredWithTheirReasonAndTheQueueGoesOn) {
                     "gl_driver2 3 no shaders", std::string("gl_fill2 3 ") + SessionPlayer::kUnavailableReason,
                     "gl_fernwood_qmatch 0"));
     EXPECT_THAT(enginejournal::take(), Contains("scripted:setGraphicsContext(null)"));
+    // Failed loads hand their context back too.
+    EXPECT_THAT(player.handBacksAtDeletion, ElementsAre(Ge(1), Ge(1)));
 }
 
 TEST_F(SessionTest, AnAbandonedEngineIsGoneBeforeTheNextContextOrTheEnd) {
@@ -328,12 +303,12 @@ TEST_F(SessionTest, AnAbandonedEngineIsGoneBeforeTheNextContextOrTheEnd) {
     SessionPlayer player(tasks(), recorder);
     player.play(1);
     EXPECT_THAT(recorder.events(), ElementsAre("createContext gl_alu2", "testLoaded"));
-    tasks().requestStop();
+    tasks().requestStop(player.test());
     player.play(1);  // the run command already on its way does nothing
-    tasks().prepareNextTest();
+    tasks().skipTest(player.test());
     // Stop after the second load.
     player.play(1);
-    tasks().requestStop();
+    tasks().requestStop(player.test());
     player.play(1);
     tasks().finishSession();
     EXPECT_THAT(journalAt,
@@ -364,7 +339,7 @@ TEST_F(SessionTest, RunCommandsStartASessionOnlyWhenReady) {
     tasks().runTests(false);
     tasks().runTests(true);  // during the session: refused, the queue stays
     UnavailableGraphicsContext unavailable("no context");
-    tasks().loadTest(&unavailable, 64, 48);
+    tasks().loadTest(lastTest(), &unavailable, 64, 48);
     EXPECT_THAT(recorder.events(), ElementsAre("createContext gl_alu2", "createContext gl_driver2"));
     EXPECT_THAT(log.lines(), Contains("[WARN ]: Unexpected runSelectedTests"));
     EXPECT_THAT(log.lines(), Contains("[WARN ]: Unexpected runAllTests"));

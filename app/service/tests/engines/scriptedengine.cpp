@@ -10,8 +10,11 @@
 //   "report_cancelled": b    what isCancelled answers, whatever happened
 //   "wait_for_cancel": text  "init" or "run" blocks until cancel (10 s at most)
 //   "init_ms": n             init takes n milliseconds, as a slow load does
+//   "throw_in_init": text    init throws std::runtime_error with that text
 //   "throw_in_run": text     run throws std::runtime_error with that text
 //   "throw_other_in_run": b  run throws an int
+//
+// The factory "throwing" throws std::runtime_error "the factory threw".
 //
 // Every call is recorded in the engine journal as ENGINE_NAME + ":" + call.
 #include <epoxy/gl.h>
@@ -61,6 +64,9 @@ public:
         note("init");
         if (text(script()["wait_for_cancel"]) == "init") {
             waitForCancel();
+        }
+        if (script()["throw_in_init"].isString()) {
+            throw std::runtime_error(text(script()["throw_in_init"]));
         }
         const long initMs = static_cast<long>(script()["init_ms"].number(0));
         if (initMs > 0) {
@@ -191,6 +197,11 @@ EXPORT tfw::TestEngine* create_test_scripted() {
 
 EXPORT tfw::TestEngine* create_test_null() {
     return nullptr;
+}
+
+EXPORT tfw::TestEngine* create_test_throwing() {
+    note("factory");
+    throw std::runtime_error("the factory threw");
 }
 
 // The stand-in for the real engine library answers for two embedded tests:

@@ -33,6 +33,8 @@ void TaskRecorder::clear() {
     progress_.clear();
     errors_.clear();
     descriptors_.clear();
+    tests_.clear();
+    loadedTests_.clear();
     updates_ = 0;
 }
 
@@ -103,17 +105,32 @@ void TaskRecorder::sessionFinished() {
     record("sessionFinished");
 }
 
-void TaskRecorder::createContext(const TestItem& item, const tfw::Graphics&,
-                                 const tfw::Descriptor& descriptor) {
+void TaskRecorder::createContext(const TestItem& item, const tfw::Graphics&, const tfw::Descriptor& descriptor,
+                                 unsigned test) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         descriptors_.push_back(descriptor);
+        tests_.push_back(test);
     }
     record("createContext " + item.id());
 }
 
-void TaskRecorder::testLoaded() {
+void TaskRecorder::testLoaded(unsigned test) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        loadedTests_.push_back(test);
+    }
     record("testLoaded");
+}
+
+std::vector<unsigned> TaskRecorder::tests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return tests_;
+}
+
+std::vector<unsigned> TaskRecorder::loadedTests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return loadedTests_;
 }
 
 void TaskRecorder::updateDictionary(const std::shared_ptr<Dictionary>&) {

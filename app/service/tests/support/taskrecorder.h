@@ -26,6 +26,9 @@ public:
     std::vector<std::shared_ptr<BenchmarkException>> errors() const;
     // The descriptor of each createContext, in order.
     std::vector<tfw::Descriptor> descriptors() const;
+    // The test number of each createContext and of each testLoaded, in order.
+    std::vector<unsigned> tests() const;
+    std::vector<unsigned> loadedTests() const;
     int updates() const;
     void clear();
     // Called with each event line as it is recorded, on the reporting thread.
@@ -43,9 +46,9 @@ public:
     void showMessage(const std::string& text) override;
     void showResults() override;
     void sessionFinished() override;
-    void createContext(const TestItem& item, const tfw::Graphics& graphics,
-                       const tfw::Descriptor& descriptor) override;
-    void testLoaded() override;
+    void createContext(const TestItem& item, const tfw::Graphics& graphics, const tfw::Descriptor& descriptor,
+                       unsigned test) override;
+    void testLoaded(unsigned test) override;
     void updateDictionary(const std::shared_ptr<Dictionary>& dictionary) override;
 
 private:
@@ -56,5 +59,7 @@ private:
     std::vector<Progress> progress_;
     std::vector<std::shared_ptr<BenchmarkException>> errors_;
     std::vector<tfw::Descriptor> descriptors_;
+    std::vector<unsigned> tests_;
+    std::vector<unsigned> loadedTests_;
     int updates_ = 0;
 };

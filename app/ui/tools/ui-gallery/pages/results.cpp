@@ -221,3 +221,11 @@ GALLERY_PAGE(result_detail) {
     }
     return grabShown(scene.page, kPageSize);
 }
+
+// A cancelled result: its status in place of a score, and no chart.
+GALLERY_PAGE(result_detail_cancelled) {
+    ResultsScene scene;
+    scene.row(5)->clickResultOnscreen();  // Tessellation Offscreen
+    settle();
+    return grabShown(scene.page, kPageSize);
+}
