@@ -460,4 +460,16 @@ void OptionsPage::onRememberChecked(bool checked) {
     }
 }
 
+// The columns hold about 720 pixels of fields and buttons at the form's
+// spacing; a shorter page, as in a window 700 pixels high, closes the gaps
+// rather than squeeze the buttons and cut the text.
+void OptionsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int spacing = height() < 720 ? 8 : 16;
+    for (QWidget* column : {form->settingPanel, form->rightPanel, form->registerContentWidget,
+                            form->followUsContentWidget}) {
+        column->layout()->setSpacing(spacing);
+    }
+}
+
 }  // namespace QtUI
