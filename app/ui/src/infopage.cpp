@@ -30,6 +30,12 @@ QString shownValue(const QString& name, const QString& value) {
     return (value.mid(1, second - 1) + QLatin1Char(' ') + value.mid(second + 1)).trimmed();
 }
 
+// Extension names are long words; a break allowed after each "_" lets the
+// narrow value column wrap them instead of cutting them off.
+QString breakable(QString value) {
+    return value.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
+}
+
 // What a row that opens says when the machine gave it no summary: its name,
 // as the device row without DMI data has only the renderer's.
 QString summaryFromAttributes(const QString& attributesJson) {
@@ -141,7 +147,8 @@ void InfoPage::updateAttributes() {
     for (int i = 0; i < attributesModel.rowCount(); ++i) {
         const QModelIndex index = attributesModel.index(i);
         const QString title = index.data(Qt::DisplayRole).toString();
-        const QString value = shownValue(title, index.data(CursorListModel::ValueRole).toString());
+        const QString value =
+            breakable(shownValue(title, index.data(CursorListModel::ValueRole).toString()));
         // The item names ("long", "cores") are dictionary keys; names of
         // driver limits ("GL_MAX_SAMPLES") are none and stay as they are.
         ui->systemInfoDetailsScrollWidget->addWidget(InfoDetailWidget::create(
