@@ -8,8 +8,10 @@
 #
 #   scripts/e2e.sh BUILD_DIR
 #
-# E2E_SCREENSHOTS=DIR keeps the screenshots there (PNG); E2E_KEEP=1 keeps the
-# work folder.
+# E2E_SCREENSHOTS=DIR keeps the screenshots there (PNG), from tests that play
+# 30 s each so the results look like real ones (the README's pictures come
+# from such a run); E2E_KEEP=1 keeps the work folder. VISTREL_PLAY_MS sets
+# the play time either way.
 set -uo pipefail
 
 build=$(cd "${1:?usage: $0 BUILD_DIR}" && pwd)
@@ -25,7 +27,9 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/vistrel-e2e.XXXXXX")
 shots=${E2E_SCREENSHOTS:-$work/screenshots}
 mkdir -p "$shots" "$work/config"
 export XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache XDG_CONFIG_HOME=$work/config
-export TOVIRA_SETTINGS=$work/tovira.json VISTREL_PLAY_MS=${VISTREL_PLAY_MS:-1000}
+default_play_ms=1000
+[[ -n ${E2E_SCREENSHOTS:-} ]] && default_play_ms=30000
+export TOVIRA_SETTINGS=$work/tovira.json VISTREL_PLAY_MS=${VISTREL_PLAY_MS:-$default_play_ms}
 appdata="$XDG_DATA_HOME/Brasmel Ltd/Vistrel GL"
 cachedir="$XDG_CACHE_HOME/Brasmel Ltd/Vistrel GL"
 user=e2e-tester

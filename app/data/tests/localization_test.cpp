@@ -143,6 +143,26 @@ TEST_P(LocalizationFileTest, TranslatesOnlyEnglishKeysWithTheSamePlaceholders) {
     }
 }
 
+// A key that a language lacks falls back to the English text, so a page in
+// that language shows one English line among its own.
+TEST_P(LocalizationFileTest, TranslatesEveryEnglishKey) {
+    std::map<std::string, std::string> english;
+    ASSERT_NO_FATAL_FAILURE(english = englishTexts());
+    std::vector<Entry> entries;
+    ASSERT_NO_FATAL_FAILURE(parseFile(GetParam(), &entries));
+    std::set<std::string> translated;
+    for (const Entry& entry : entries) {
+        translated.insert(entry.key);
+    }
+    std::vector<std::string> missing;
+    for (const auto& text : english) {
+        if (translated.count(text.first) == 0) {
+            missing.push_back(text.first);
+        }
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " keys untranslated, the first: " << missing.front();
+}
+
 std::string testName(const ::testing::TestParamInfo<std::string>& info) {
     std::string name = info.param;
     std::replace(name.begin(), name.end(), '-', '_');

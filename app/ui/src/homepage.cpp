@@ -4,8 +4,11 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "benchmarkservice.h"
 #include "configurationlistmodel.h"
@@ -28,28 +31,84 @@ QString text(const char* key) {
 
 const int kStartFontPx = 28;
 const int kSelectFontPx = 20;
-const int kSmallestFontPx = 12;
+const int kSmallestFontPx = 10;
 
-// Sets the caption of a round picture button. A word wider than the circle
-// would spill out of it, so the font shrinks until the longest word fits.
-void setRoundCaption(QPushButton* button, const QString& caption, int fontPx) {
-    QFont font = button->font();
-    const int room = button->width() * 7 / 10;
-    int px = fontPx;
-    for (; px > kSmallestFontPx; --px) {
-        font.setPixelSize(px);
-        const QFontMetrics metrics(font);
-        int widest = 0;
-        for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            widest = std::max(widest, metrics.horizontalAdvance(word));
+// The share of a round button's width that its caption may use as the
+// circle's radius: inside the start button's ring, inside the select
+// button's rim, with a little air.
+const double kStartRoom = 0.40;
+const double kSelectRoom = 0.42;
+
+// Whether the caption, wrapped at `wrapWidth` and centred as the button
+// draws it, stays inside a circle of `radius` around the button's middle.
+// A last line of one character (the end of "開始" torn off) does not count.
+bool fitsInCircle(const QString& caption, const QFont& font, int wrapWidth, double radius) {
+    QTextLayout layout(caption, font);
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    const QFontMetricsF metrics(font);
+    std::vector<double> widths;
+    int lastLength = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrapWidth);
+        widths.push_back(line.naturalTextWidth());
+        lastLength = caption.mid(line.textStart(), line.textLength()).trimmed().size();
+    }
+    layout.endLayout();
+    if (widths.size() > 1 && lastLength < 2) {
+        return false;
+    }
+    const double lineHeight = metrics.ascent() + metrics.descent();
+    double top = -lineHeight * widths.size() / 2;
+    for (double width : widths) {
+        const double farthestY = std::max(std::abs(top), std::abs(top + lineHeight));
+        if (std::hypot(width / 2, farthestY) > radius) {
+            return false;
         }
-        if (widest <= room) {
-            break;
+        top += lineHeight;
+    }
+    return true;
+}
+
+// Sets the caption of a round picture button with the largest font, down
+// from the form's, at which it fits inside the circle: "Alle starten" on
+// two lines, "テストを選択" wrapped between its characters. The button
+// draws its text wrapped within its contents, so its side margins set the
+// wrapping width.
+void setRoundCaption(QPushButton* button, const QString& caption, int fontPx, double room) {
+    const int diameter = button->width();
+    const double radius = diameter * room;
+    QFont font = button->font();
+    int bestPx = kSmallestFontPx;
+    int bestWrap = diameter;
+    bool found = false;
+    for (int px = fontPx; px >= kSmallestFontPx && !found; --px) {
+        font.setPixelSize(px);
+        // Narrower wrapping first gives a block of lines that suits a circle.
+        for (int wrap = static_cast<int>(2 * radius); wrap >= radius; wrap -= 4) {
+            if (fitsInCircle(caption, font, wrap, radius)) {
+                bestPx = px;
+                bestWrap = wrap;
+                found = true;
+                break;
+            }
         }
     }
+    const int side = std::max(0, (diameter - bestWrap) / 2);
+    button->setContentsMargins(side, 0, side, 0);
     static const QRegularExpression size(QStringLiteral("font-size: *\\d+px"));
-    button->setStyleSheet(button->styleSheet().replace(size, QStringLiteral("font-size: %1px").arg(px)));
+    button->setStyleSheet(button->styleSheet().replace(size, QStringLiteral("font-size: %1px").arg(bestPx)));
     button->setText(caption);
+}
+
+void setStartCaption(QPushButton* button, const QString& caption) {
+    setRoundCaption(button, caption, kStartFontPx, kStartRoom);
+}
+
+void setSelectCaption(QPushButton* button, const QString& caption) {
+    setRoundCaption(button, caption, kSelectFontPx, kSelectRoom);
 }
 
 }  // namespace
@@ -133,8 +192,8 @@ void HomePage::localize() {
     // The picture buttons name what they do now: with the selection open,
     // start runs only the selected tests and the small button closes it.
     const bool selecting = !form->testSelectionPanel->isHidden();
-    setRoundCaption(form->startButton, text(selecting ? "Start" : "StartAll"), kStartFontPx);
-    setRoundCaption(form->selectButton, text(selecting ? "Close" : "SelectTests"), kSelectFontPx);
+    setStartCaption(form->startButton, text(selecting ? "Start" : "StartAll"));
+    setSelectCaption(form->selectButton, text(selecting ? "Close" : "SelectTests"));
     form->selectorCloseButton->setText(text("Close"));
     form->selectorStartButton->setText(text("Start"));
     form->selectorTitleLabel->setText(text("SelectTests"));
@@ -162,14 +221,14 @@ void HomePage::onStartButtonClicked() {
 void HomePage::onTestSelectButtonClicked() {
     if (form->testSelectionPanel->isHidden()) {
         form->startButton->setEnabled(form->selectorStartButton->isEnabled());
-        setRoundCaption(form->startButton, text("Start"), kStartFontPx);
-        setRoundCaption(form->selectButton, text("Close"), kSelectFontPx);
+        setStartCaption(form->startButton, text("Start"));
+        setSelectCaption(form->selectButton, text("Close"));
         form->testSelectionPanel->show();
         form->testSelectScrollWidget->show();
     } else {
         form->startButton->setEnabled(true);
-        setRoundCaption(form->startButton, text("StartAll"), kStartFontPx);
-        setRoundCaption(form->selectButton, text("SelectTests"), kSelectFontPx);
+        setStartCaption(form->startButton, text("StartAll"));
+        setSelectCaption(form->selectButton, text("SelectTests"));
         form->testSelectionPanel->hide();
         if (!form->descriptionPanel->isHidden()) {
             form->descriptionPanel->hide();

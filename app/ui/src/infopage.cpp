@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QIcon>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include "barbuttons.h"
 #include "benchmarkservice.h"
@@ -13,6 +15,36 @@
 #include "uidictionary.h"
 
 namespace QtUI {
+
+namespace {
+
+// A machine without a name of its own reports its renderer as
+// "#renderer#name" to the server; people read the renderer and the name.
+QString shownValue(const QString& name, const QString& value) {
+    if (name != QLatin1String("name") || !value.startsWith(QLatin1Char('#'))) {
+        return value;
+    }
+    const int second = value.indexOf(QLatin1Char('#'), 1);
+    if (second < 0) {
+        return value;
+    }
+    return (value.mid(1, second - 1) + QLatin1Char(' ') + value.mid(second + 1)).trimmed();
+}
+
+// Extension names are long words; a break allowed after each "_" lets the
+// narrow value column wrap them instead of cutting them off.
+QString breakable(QString value) {
+    return value.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
+}
+
+// What a row that opens says when the machine gave it no summary: its name,
+// as the device row without DMI data has only the renderer's.
+QString summaryFromAttributes(const QString& attributesJson) {
+    const QJsonObject attributes = QJsonDocument::fromJson(attributesJson.toUtf8()).object();
+    return shownValue(QStringLiteral("name"), attributes.value(QStringLiteral("name")).toString());
+}
+
+}  // namespace
 
 InfoPage::InfoPage(QWidget* parent) : QWidget(parent), ui(new Ui::InfoPage) {
     ui->setupUi(this);
@@ -67,14 +99,18 @@ void InfoPage::updateSystemInfo() {
         const QModelIndex index = systemInfoModel->index(i, 0);
         const QString title = index.data(Qt::DisplayRole).toString();
         const QIcon icon = qvariant_cast<QIcon>(index.data(Qt::DecorationRole));
-        const QString major = index.data(CursorListModel::MajorRole).toString();
+        QString major = index.data(CursorListModel::MajorRole).toString();
         const QString minor = index.data(CursorListModel::MinorRole).toString();
+        const bool enabled = systemInfoModel->flags(index).testFlag(Qt::ItemIsEnabled);
+        // Rows that do not open show gadgets in place of the texts.
+        if (enabled && major.isEmpty() && minor.isEmpty()) {
+            major = summaryFromAttributes(index.data(CursorListModel::AttributesJsonRole).toString());
+        }
 
         auto* row = new InfoWidget(title, icon, major, minor, this);
         row->setIndex(index);
         connect(row, &InfoWidget::clicked, this, &InfoPage::onInfoClicked);
 
-        const bool enabled = systemInfoModel->flags(index).testFlag(Qt::ItemIsEnabled);
         row->setOpenArrowVisible(enabled);
         if (!enabled && service != nullptr &&
             !index.data(CursorListModel::AttributesJsonRole).toString().isEmpty()) {
@@ -114,10 +150,13 @@ void InfoPage::updateAttributes() {
     ui->systemInfoDetailsScrollWidget->clear();
     for (int i = 0; i < attributesModel.rowCount(); ++i) {
         const QModelIndex index = attributesModel.index(i);
-        const QString value = index.data(CursorListModel::ValueRole).toString();
         const QString title = index.data(Qt::DisplayRole).toString();
-        ui->systemInfoDetailsScrollWidget->addWidget(
-            InfoDetailWidget::create(title, value, ui->systemInfoDetailsScrollWidget));
+        const QString value =
+            breakable(shownValue(title, index.data(CursorListModel::ValueRole).toString()));
+        // The item names ("long", "cores") are dictionary keys; names of
+        // driver limits ("GL_MAX_SAMPLES") are none and stay as they are.
+        ui->systemInfoDetailsScrollWidget->addWidget(InfoDetailWidget::create(
+            Dictionary::instance()->translate(title), value, ui->systemInfoDetailsScrollWidget));
     }
 }
 

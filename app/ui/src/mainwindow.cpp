@@ -94,6 +94,14 @@ MainWindow::MainWindow(QWidget* parent)
     currentButton = nullptr;
     form->homeButton->click();
 
+    deferredReports.setSingleShot(true);
+    deferredReports.setInterval(50);
+    connect(&deferredReports, &QTimer::timeout, this, [this] {
+        if (!closing) {
+            processEvents();
+        }
+    });
+
     connect(desktop, &QDesktopWidget::resized, this, &MainWindow::onScreenResized);
     connect(desktop, &QDesktopWidget::workAreaResized, this, &MainWindow::onScreenResized);
     onScreenResized(desktop->primaryScreen());
@@ -198,6 +206,13 @@ void MainWindow::localize() {
 }
 
 void MainWindow::processEvents() {
+    // A report that opens a box waits in the box's own event loop; reports
+    // queued behind it run once it is answered, so boxes open one at a
+    // time and nothing (another box, the main window) opens over it.
+    if (QApplication::activeModalWidget() != nullptr) {
+        deferredReports.start();
+        return;
+    }
     if (service) {
         service->processEvents();
     }
@@ -255,6 +270,10 @@ void MainWindow::askSync(long long bytes) {
         service->acceptSynchronization();
     } else {
         service->stop();
+        // Nothing more will come: say so, and take Esc at once.
+        splash->showStopped(QStringLiteral("SyncDeclinedMessage"));
+        splash->raise();
+        splash->activateWindow();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QTimer>
 
 #include <atomic>
 #include <map>
@@ -101,6 +102,8 @@ private:
         void operator()(BenchmarkPage* page) const;
     };
     std::unique_ptr<BenchmarkPage, BenchmarkPageDeleter> benchmark;
+    // Runs the service's reports that waited for an open box to close.
+    QTimer deferredReports;
 
     CursorListModel compareResultsModel;
     CursorListModel compareBestResultsModel;

@@ -474,4 +474,16 @@ void OptionsPage::onRememberChecked(bool checked) {
     }
 }
 
+// The columns need about 660 pixels at the form's spacing (the page of a
+// 1280 x 768 window has 688); a shorter page, as in a window 700 pixels
+// high, closes the gaps rather than squeeze the buttons and cut the text.
+void OptionsPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int spacing = height() < 660 ? 8 : 16;
+    for (QWidget* column : {form->settingPanel, form->rightPanel, form->registerContentWidget,
+                            form->followUsContentWidget}) {
+        column->layout()->setSpacing(spacing);
+    }
+}
+
 }  // namespace QtUI

@@ -60,6 +60,9 @@ public slots:
     void onCustomResEdited();
     void onOutTrafficClicked();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void sendCustomResolution();
     void showPrivacyDialog();

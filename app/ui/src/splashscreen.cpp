@@ -77,6 +77,14 @@ void SplashScreen::setProgress(double fraction) {
     }
 }
 
+void SplashScreen::showStopped(const QString& message) {
+    setMessage(message, QString());
+    QSizePolicy policy = form->progressBar->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    form->progressBar->setSizePolicy(policy);
+    form->progressBar->hide();
+}
+
 void SplashScreen::updateSyncProgress(long long totalBytes, long long downloadedBytes, double fraction) {
     const QStringList args = {QString::number(roundHalfUp(fraction * 100)),
                               wholeMebibytesPlusOne(downloadedBytes), wholeMebibytesPlusOne(totalBytes)};

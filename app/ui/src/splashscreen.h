@@ -24,6 +24,9 @@ public:
     // 0 to 1 fills the bar in thousandths; a negative fraction makes it busy.
     void setProgress(double fraction);
     void updateSyncProgress(long long totalBytes, long long downloadedBytes, double fraction);
+    // The service has stopped for good: the message stays, the bar goes
+    // (its room is kept, so the message does not move).
+    void showStopped(const QString& message);
 
     // Where a window of the given size stands centred on the screen.
     static QPoint centredOn(const QRect& screen, const QSize& size);

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cmath>
+
 #include "configurationlistmodel.h"
 #include "cursorsource.h"
 #include "descriptionwidget.h"
@@ -91,6 +93,34 @@ struct Home {
     }
 };
 
+// Pixels of the button's picture that the caption drew between a circle of
+// the given radius around the middle and the picture's own edge (93 % of
+// the half width, short of its smoothed rim): `isText` tells a caption
+// pixel from the pictures'. The captions are black on the white start
+// circle and white on the blue select disc.
+int captionPixelsOutside(QPushButton* button, double radius, bool (*isText)(QRgb)) {
+    const QImage image = button->grab().toImage();
+    const QPointF middle(image.width() / 2.0, image.height() / 2.0);
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const double distance = std::hypot(x + 0.5 - middle.x(), y + 0.5 - middle.y());
+            if (distance > radius && distance < image.width() * 0.465 && isText(image.pixel(x, y))) {
+                ++outside;
+            }
+        }
+    }
+    return outside;
+}
+
+bool isDark(QRgb pixel) {
+    return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+}
+
+bool isWhite(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) > 200;
+}
+
 }  // namespace
 
 class HomePageTest : public QObject {
@@ -157,6 +187,39 @@ private slots:
         home.page.localize();
         QCOMPARE(home.button("startButton")->text(), QString("Start all"));
         QCOMPARE(home.button("selectButton")->text(), QString("Test select"));
+    }
+
+    // Every language's captions stay inside the start button's ring and on
+    // the select button's disc, in both arrangements of the page.
+    void captionsStayInsideTheirCircles_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* language : {"en", "de", "es-AR", "ja", "pt-BR", "ru", "zh", "zh-TW"}) {
+            QTest::newRow(language) << language;
+        }
+    }
+    void captionsStayInsideTheirCircles() {
+        QFETCH(QString, language);
+        QtUI::Dictionary::instance()->setLanguage(language);
+        Home home;
+        QVERIFY(QTest::qWaitForWindowExposed(&home.page));
+        QPushButton* start = home.button("startButton");
+        QPushButton* select = home.button("selectButton");
+        for (bool selecting : {false, true}) {
+            if (selecting) {
+                select->click();
+            }
+            const QString shown = start->text() + " / " + select->text();
+            // The ring's inner edge is at 43 % of the start button's width;
+            // the select disc reaches its edge, and its caption keeps some
+            // blue around it.
+            QCOMPARE(captionPixelsOutside(start, start->width() * 0.43, isDark), 0);
+            QCOMPARE(captionPixelsOutside(select, select->width() * 0.44, isWhite), 0);
+            // The captions are drawn at all, and not shrunk to nothing.
+            QVERIFY2(captionPixelsOutside(start, 0, isDark) > 200, qPrintable(shown));
+            QVERIFY2(captionPixelsOutside(select, 0, isWhite) > 100, qPrintable(shown));
+            QVERIFY2(start->font().pixelSize() >= 16, qPrintable(shown));
+        }
+        QtUI::Dictionary::instance()->setLanguage("en_US");
     }
 
     void descriptionPanelOpensTogglesAndCloses() {

@@ -18,6 +18,7 @@
 #include "recordingservice.h"
 #include "scrollwidget.h"
 #include "systeminfoitem.h"
+#include "uidictionary.h"
 #include "widgetfixture.h"
 
 namespace {
@@ -215,6 +216,47 @@ private slots:
             QVERIFY(f.detailPanel()->isVisible());
             QCOMPARE(f.service.calls, std::vector<std::string>({"getSystemInfoAttributesPointer 11"}));
         }
+    }
+
+    // A machine without DMI data: the device row shows the renderer the
+    // service named it after, without the report's "#" markers, and the
+    // detail lines name their items in the user's language.
+    void detailsAndSummariesReadAsText() {
+        QtUI::Dictionary::instance()->setLanguage("de");
+        Page f;
+        const std::vector<SystemInfoItem> rows = {
+            item(20, "device", "",
+                 {attribute("name", CellValue::fromString("#llvmpipe (LLVM 15.0.6, 256 bits)#")),
+                  attribute("manufacturer", CellValue::fromString("")),
+                  attribute("GL_MAX_SAMPLES", CellValue::fromInteger(8))}),
+            item(21, "os", "Debian",
+                 {attribute("long", CellValue::fromString("Debian GNU/Linux 12")),
+                  attribute("short", CellValue::fromString("debian")),
+                  attribute("fingerprint", CellValue::fromString("6.1.0"))}),
+            item(22, "memory", "", {attribute("size", CellValue::fromString("23 GiB"))})};
+        for (const SystemInfoItem& row : rows) {
+            f.service.sources[row.id] = std::make_unique<CursorSource<SystemInfoAttribute>>(row.attributes);
+        }
+        f.items.refresh(rows);
+        const QStringList majors{f.row(0)->findChild<QLabel*>("majorLabel")->text(),
+                                 f.row(1)->findChild<QLabel*>("majorLabel")->text(),
+                                 f.row(2)->findChild<QLabel*>("majorLabel")->text()};
+        QVERIFY(!f.row(0)->findChild<QLabel*>("majorLabel")->isHidden());
+
+        f.open(0);
+        const QStringList device = f.detailLines();
+        f.open(1);
+        const QStringList os = f.detailLines();
+        f.open(2);
+        const QStringList memory = f.detailLines();
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+
+        QCOMPARE(majors, QStringList({"llvmpipe (LLVM 15.0.6, 256 bits)", "Debian", ""}));
+        QCOMPARE(device, QStringList({"Name=llvmpipe (LLVM 15.0.6, 256 bits)", "Hersteller=",
+                                      "GL_MAX_SAMPLES=8"}));
+        QCOMPARE(os, QStringList({"Vollständiger Name=Debian GNU/Linux 12", "Kurzname=debian",
+                                  "Fingerprint=6.1.0"}));
+        QCOMPARE(memory, QStringList({"Größe=23 GiB"}));
     }
 
     void itemsWithoutServiceCursorShowNoGadgets() {

@@ -7,7 +7,14 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
+
+#include <deque>
+#include <functional>
 
 #include <thread>
 
@@ -32,6 +39,21 @@ public:
     void processEvents() override {
         processEventsThreads.push_back(QThread::currentThread());
         RecordingService::processEvents();
+    }
+};
+
+// A service whose reports wait in a queue until the window drains it, as
+// the real service's user-interface queue does.
+class QueueingService : public RecordingService {
+public:
+    std::deque<std::function<void()>> reports;
+    void processEvents() override {
+        RecordingService::processEvents();
+        while (!reports.empty()) {
+            std::function<void()> report = std::move(reports.front());
+            reports.pop_front();
+            report();
+        }
     }
 };
 
@@ -98,6 +120,62 @@ private slots:
             QCOMPARE(answerer.titles[0], QtUI::Dictionary::instance()->translate("SyncLotDialogTitle"));
             QCOMPARE(service.calls.back(), std::string(accept ? "acceptSynchronization" : "stop"));
         }
+    }
+
+    // At first start the server's welcome and the download question arrive
+    // together: the question opens once the welcome is answered, the
+    // window once both are, and each box is the active window.
+    void firstStartBoxesOpenOneAtATime() {
+        QueueingService service;
+        QtUI::MainWindow window;
+        window.setService(&service);
+        window.showSplashScreen();
+        service.reports = {[&] { window.showMessage("Welcome to the new version"); },
+                           [&] { window.askSync(5 * 1048576LL); },
+                           [&] { window.serviceReady(); }};
+
+        QStringList seen;
+        QTimer answerer;
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible() || QApplication::activeWindow() != box) {
+                return;
+            }
+            int open = 0;
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                open += qobject_cast<QMessageBox*>(widget) != nullptr && widget->isVisible();
+            }
+            seen << box->text().left(10) + QStringLiteral(" open=%1 window=%2").arg(open).arg(window.isVisible());
+            box->findChild<QPushButton*>("acceptButton")->click();
+        });
+        answerer.start(5);
+        // The service wakes the window once per report it posts.
+        for (size_t i = 0; i < service.reports.size(); ++i) {
+            window.wakeUp();
+        }
+        QTRY_VERIFY(window.isVisible());
+        QCOMPARE(seen, QStringList({"Welcome to open=1 window=0", "Vistrel GL open=1 window=0"}));
+        QCOMPARE(service.calls.back(), std::string("acceptSynchronization"));
+        QVERIFY(service.reports.empty());
+    }
+
+    // A declined download stops the service for good: the splash says so
+    // and how to leave, with no busy bar promising more.
+    void declinedDownloadSaysSoOnTheSplash() {
+        RecordingService service;
+        QtUI::MainWindow window;
+        window.setService(&service);
+        window.showSplashScreen();
+        window.showInitMessage("Connecting");
+        BoxAnswerer answerer({false});
+        window.askSync(1);
+        SplashScreen* splash = window.splashScreen();
+        QCOMPARE(splash->findChild<QLabel*>("messageLabel")->text(),
+                 QtUI::Dictionary::instance()->translate("SyncDeclinedMessage"));
+        QVERIFY(splash->findChild<QLabel*>("messageLabel")->text().contains("Esc"));
+        QVERIFY(splash->findChild<QProgressBar*>("progressBar")->isHidden());
+        QVERIFY(splash->isVisible());
+        QCOMPARE(service.calls.back(), std::string("stop"));
     }
 
     void startsOnTheHomePageAndSwitchesPages() {

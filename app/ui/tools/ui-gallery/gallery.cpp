@@ -13,8 +13,18 @@ std::vector<GalleryPage>& galleryPages() {
     return pages;
 }
 
-GalleryPageRegistration::GalleryPageRegistration(const char* name, GalleryCapture capture) {
-    galleryPages().push_back({QString::fromLatin1(name), std::move(capture)});
+const std::vector<QSize>& galleryWindowSizes() {
+    static const std::vector<QSize> sizes = {QSize(1024, 700), QSize(1280, 768), QSize(1920, 1080),
+                                             QSize(2560, 1440)};
+    return sizes;
+}
+
+QSize pageSize(const QSize& window) {
+    return QSize(window.width(), window.height() - 80);
+}
+
+GalleryPageRegistration::GalleryPageRegistration(const char* name, GalleryCapture capture, bool sized) {
+    galleryPages().push_back({QString::fromLatin1(name), std::move(capture), sized});
 }
 
 void settle(int rounds) {

@@ -1,6 +1,8 @@
 // Draws every gallery page in English, German and Japanese and saves them as
-// <out>/<page>_<language>@<ratio>x.png. The ratio comes from the screen, so
-// a second run with QT_SCALE_FACTOR=2 gives the high-density pictures.
+// <out>/<page>_<language>@<ratio>x.png, a window page once per window size as
+// <out>/<page>_<language>_<width>x<height>@<ratio>x.png. The ratio comes
+// from the screen, so a second run with QT_SCALE_FACTOR=2 gives the
+// high-density pictures.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -21,11 +23,13 @@ int main(int argc, char** argv) {
     parser.addOption({"out", "Folder of the pictures.", "folder", "gallery"});
     parser.addOption({"page", "Only this page (repeatable).", "name"});
     parser.addOption({"language", "Only this language (repeatable).", "code"});
+    parser.addOption({"size", "Window pages only at this window size, e.g. 1024x700 (repeatable).", "size"});
     parser.process(app);
 
     QString out = parser.value("out");
     QStringList only = parser.values("page");
     QStringList languages = parser.values("language");
+    QStringList sizes = parser.values("size");
     if (languages.isEmpty()) {
         languages = QStringList{"en", "de", "ja"};
     }
@@ -42,13 +46,25 @@ int main(int argc, char** argv) {
             if (!only.isEmpty() && !only.contains(page.name)) {
                 continue;
             }
-            QPixmap picture = page.capture();
-            QString path = QStringLiteral("%1/%2_%3@%4x.png").arg(out, page.name, language).arg(ratio);
-            if (picture.isNull() || !picture.save(path)) {
-                std::fprintf(stderr, "ui-gallery: no picture for %s\n", qPrintable(path));
-                return 1;
+            std::vector<std::pair<QString, QSize>> shots;
+            if (!page.sized) {
+                shots.push_back({language, QSize()});
             }
-            ++written;
+            for (const QSize& window : page.sized ? galleryWindowSizes() : std::vector<QSize>()) {
+                const QString size = QStringLiteral("%1x%2").arg(window.width()).arg(window.height());
+                if (sizes.isEmpty() || sizes.contains(size)) {
+                    shots.push_back({language + "_" + size, window});
+                }
+            }
+            for (const auto& shot : shots) {
+                QPixmap picture = page.capture(shot.second);
+                QString path = QStringLiteral("%1/%2_%3@%4x.png").arg(out, page.name, shot.first).arg(ratio);
+                if (picture.isNull() || !picture.save(path)) {
+                    std::fprintf(stderr, "ui-gallery: no picture for %s\n", qPrintable(path));
+                    return 1;
+                }
+                ++written;
+            }
         }
     }
     QTextStream(stdout) << "ui-gallery: " << written << " pictures in " << out << "\n";

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 #include "uidictionary.h"
@@ -83,6 +84,12 @@ bool runMessageBox(const QString& title, const QString& text, const QString& acc
     }
     box.setStyleSheet(styleSheet());
     setStayOnTop(&box, true);
+    // Without a window manager nothing raises or focuses a new window: the
+    // box does it itself once shown, so keys reach it at once.
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     box.exec();
     setStayOnTop(&box, false);
     return box.clickedButton() == accept;

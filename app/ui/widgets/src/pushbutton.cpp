@@ -109,5 +109,7 @@ void PushButton::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setPen(QColor(styleColor()));
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+    // The contents rectangle is the whole button unless the owner narrowed
+    // it with side margins to wrap the text sooner.
+    painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, text());
 }

@@ -188,7 +188,6 @@ void click(QWidget* w) {
     }
 }
 
-const QSize kPageSize(1280, 688);
 
 // This machine's information, collected once: the program's own probes.
 const std::vector<SystemInfoItem>& machineItems() {
@@ -216,22 +215,22 @@ public:
 
 }  // namespace
 
-GALLERY_PAGE(compare_page) {
+GALLERY_WINDOW_PAGE(compare_page, window) {
     ComparePageFixture f;
-    return grabShown(f.page, kPageSize);
+    return grabShown(f.page, pageSize(window));
 }
 
-GALLERY_PAGE(compare_page_duel) {
+GALLERY_WINDOW_PAGE(compare_page_duel, window) {
     ComparePageFixture f;
-    f.page->resize(kPageSize);
+    f.page->resize(pageSize(window));
     f.page->show();
     settle();
     auto* list = f.page->findChild<ScrollWidget*>("compareScrollWidget");
     click(list->widgetAt(2));
-    return grabShown(f.page, kPageSize);
+    return grabShown(f.page, pageSize(window));
 }
 
-GALLERY_PAGE(info_page) {
+GALLERY_WINDOW_PAGE(info_page, window) {
     GalleryInfoService service;
     CursorSource<SystemInfoItem> items(machineItems());
     CursorListModel model;
@@ -239,7 +238,7 @@ GALLERY_PAGE(info_page) {
     auto* page = new QtUI::InfoPage;
     page->setService(&service);
     page->setSystemInfoModel(&model);
-    page->resize(kPageSize);
+    page->resize(pageSize(window));
     page->show();
     settle();
     // Open the OpenGL row, or else the first row that opens.
@@ -256,7 +255,7 @@ GALLERY_PAGE(info_page) {
     }
     // The wrapping lines take a few rounds of layout requests to settle.
     settle(10);
-    return grabShown(page, kPageSize);
+    return grabShown(page, pageSize(window));
 }
 
 GALLERY_PAGE(info_widgets) {

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QSize kPageSize(1280, 688);
 
 void nameTheProgram() {
     QCoreApplication::setApplicationName(QStringLiteral("Vistrel GL"));
@@ -78,46 +77,46 @@ QtUI::OptionsPage* optionsPage(RecordingService& service, const char* corporate)
 
 }  // namespace
 
-GALLERY_PAGE(home_start) {
+GALLERY_WINDOW_PAGE(home_start, window) {
     HomeFixture home;
-    return grabShown(home.page, kPageSize);
+    return grabShown(home.page, pageSize(window));
 }
 
-GALLERY_PAGE(home_selection) {
+GALLERY_WINDOW_PAGE(home_selection, window) {
     HomeFixture home;
     home.openSelection();
-    return grabShown(home.page, kPageSize);
+    return grabShown(home.page, pageSize(window));
 }
 
-GALLERY_PAGE(home_description) {
+GALLERY_WINDOW_PAGE(home_description, window) {
     HomeFixture home;
     home.openSelection();
     home.describe(6);
-    return grabShown(home.page, kPageSize);
+    return grabShown(home.page, pageSize(window));
 }
 
-GALLERY_PAGE(options_page) {
+GALLERY_WINDOW_PAGE(options_page, window) {
     RecordingService service;
-    return grabShown(optionsPage(service, "false"), kPageSize);
+    return grabShown(optionsPage(service, "false"), pageSize(window));
 }
 
-GALLERY_PAGE(options_logged_in) {
+GALLERY_WINDOW_PAGE(options_logged_in, window) {
     RecordingService service;
     QtUI::OptionsPage* page = optionsPage(service, "false");
     page->setLoggedIn("anna");
-    return grabShown(page, kPageSize);
+    return grabShown(page, pageSize(window));
 }
 
-GALLERY_PAGE(options_registration) {
+GALLERY_WINDOW_PAGE(options_registration, window) {
     RecordingService service;
     QtUI::OptionsPage* page = optionsPage(service, "false");
     page->findChild<QPushButton*>("registerButton")->click();
     page->findChild<QLineEdit*>("registerUserLineEdit")->setText("anna");
     page->findChild<QLineEdit*>("registerPassLineEdit1")->setText("secret");
-    return grabShown(page, kPageSize);
+    return grabShown(page, pageSize(window));
 }
 
-GALLERY_PAGE(options_corporate) {
+GALLERY_WINDOW_PAGE(options_corporate, window) {
     RecordingService service;
     QtUI::OptionsPage* page = optionsPage(service, "true");
     page->findChild<QPushButton*>("customResCheckButton")->click();
@@ -125,14 +124,14 @@ GALLERY_PAGE(options_corporate) {
     page->findChild<QLineEdit*>("customResHeightEdit")->setText("1080");
     page->findChild<QPushButton*>("forceBrightnessCheckButton")->click();
     page->findChild<QPushButton*>("brightness75Button")->click();
-    return grabShown(page, kPageSize);
+    return grabShown(page, pageSize(window));
 }
 
-GALLERY_PAGE(options_follow_us) {
+GALLERY_WINDOW_PAGE(options_follow_us, window) {
     RecordingService service;
     QtUI::OptionsPage* page = optionsPage(service, "false");
     page->findChild<QPushButton*>("followUsButton")->click();
-    return grabShown(page, kPageSize);
+    return grabShown(page, pageSize(window));
 }
 
 GALLERY_PAGE(licence_dialog) {

@@ -21,7 +21,6 @@
 
 namespace {
 
-const QSize kPageSize(1280, 688);
 const long long kNewestSession = 1765703700000LL;
 const long long kOlderSession = 1765617300000LL;
 
@@ -124,7 +123,7 @@ Session session(long long id) {
 // The results tab as the main window sets it up, over a service that
 // answers from stored result groups.
 struct ResultsScene {
-    ResultsScene() : sessions({session(-1), session(kNewestSession), session(kOlderSession)}) {
+    explicit ResultsScene(const QSize& window) : sessions({session(-1), session(kNewestSession), session(kOlderSession)}) {
         tfw::ResultGroup offscreen = resultGroup(102, "gl_nightgrid_off", tfw::Result::OK, 1874, 31.2);
         offscreen.charts = sceneCharts();
         offscreen.flags = {"VSYNC_LIMITED"};
@@ -156,7 +155,7 @@ struct ResultsScene {
         page->setResultDetailsModel(&detailsModel);
         page->setService(&service);
         resultModel.setCursor(adoptCursor(service.getResultForSessionPointer(-1)));
-        page->resize(kPageSize);
+        page->resize(pageSize(window));
         page->show();
         settle();
     }
@@ -189,25 +188,25 @@ void sendDrag(QWidget* widget, QPoint from, QPoint to) {
 
 }  // namespace
 
-GALLERY_PAGE(results_page) {
-    ResultsScene scene;
-    return grabShown(scene.page, kPageSize);
+GALLERY_WINDOW_PAGE(results_page, window) {
+    ResultsScene scene(window);
+    return grabShown(scene.page, pageSize(window));
 }
 
-GALLERY_PAGE(results_page_description) {
-    ResultsScene scene;
+GALLERY_WINDOW_PAGE(results_page_description, window) {
+    ResultsScene scene(window);
     scene.row(1)->clickDescription();
-    return grabShown(scene.page, kPageSize);
+    return grabShown(scene.page, pageSize(window));
 }
 
-GALLERY_PAGE(results_page_session) {
-    ResultsScene scene;
+GALLERY_WINDOW_PAGE(results_page_session, window) {
+    ResultsScene scene(window);
     scene.page->findChild<SelectableScrollWidget*>("resultsHistoryScrollWidget")->setCurrentRow(1);
-    return grabShown(scene.page, kPageSize);
+    return grabShown(scene.page, pageSize(window));
 }
 
-GALLERY_PAGE(result_detail) {
-    ResultsScene scene;
+GALLERY_WINDOW_PAGE(result_detail, window) {
+    ResultsScene scene(window);
     scene.row(1)->clickResultOnscreen();
     settle();
     // The second chart zoomed four notches along x about its middle, then
@@ -219,7 +218,7 @@ GALLERY_PAGE(result_detail) {
         sendWheel(zoomed, middle, 4 * 120 * 3, Qt::ControlModifier);
         sendDrag(zoomed, middle.toPoint(), middle.toPoint() + QPoint(60, 0));
     }
-    return grabShown(scene.page, kPageSize);
+    return grabShown(scene.page, pageSize(window));
 }
 
 // A cancelled result: its status in place of a score, and no chart.

@@ -24,18 +24,18 @@ QString loadingPicture(const QString& testName) {
 
 }  // namespace
 
-GALLERY_PAGE(loading_screen) {
+GALLERY_WINDOW_PAGE(loading_screen, window) {
     nameTheProgram();
     auto* screen = new LoadingScreen;
     screen->setTest(QStringLiteral("gl_alu_off"), loadingPicture(QStringLiteral("gl_alu")));
-    return grabShown(screen, QSize(1280, 720));
+    return grabShown(screen, window);
 }
 
-GALLERY_PAGE(loading_screen_onscreen) {
+GALLERY_WINDOW_PAGE(loading_screen_onscreen, window) {
     nameTheProgram();
     auto* screen = new LoadingScreen;
     screen->setTest(QStringLiteral("gl_fernwood"), loadingPicture(QStringLiteral("gl_fernwood")));
-    return grabShown(screen, QSize(1280, 720));
+    return grabShown(screen, window);
 }
 
 GALLERY_PAGE(splash_busy) {
