@@ -222,9 +222,9 @@ GALLERY_WINDOW_PAGE(result_detail, window) {
 }
 
 // A cancelled result: its status in place of a score, and no chart.
-GALLERY_PAGE(result_detail_cancelled) {
-    ResultsScene scene;
-    scene.row(5)->clickResultOnscreen();  // Tessellation Offscreen
+GALLERY_WINDOW_PAGE(result_detail_cancelled, window) {
+    ResultsScene scene(window);
+    scene.row(6)->clickResultOnscreen();  // Tessellation Offscreen
     settle();
-    return grabShown(scene.page, kPageSize);
+    return grabShown(scene.page, pageSize(window));
 }
