@@ -155,11 +155,12 @@ TEST_F(EmbeddedDictionaryTest, SetLanguageChoosesByCodeThenByLanguagePart) {
     }
 }
 
-TEST_F(EmbeddedDictionaryTest, KeyOnlyEnglishHasShowsItsEnglishTextInEveryLanguage) {
+// Every embedded language has every English key; the English fallback for a
+// key a language lacks is shown with a synchronised English file below.
+TEST_F(EmbeddedDictionaryTest, KeyNoLanguageHasShowsItselfInEveryLanguage) {
     for (const Language& code : kEmbeddedCodes) {
         SCOPED_TRACE(code);
         dictionary.setLanguage(code);
-        EXPECT_EQ("Autofocus", translated(dictionary, "Camera_Autofocus"));
         const char* missing = "NoSuchKey";
         EXPECT_EQ(missing, dictionary.translate(missing));
     }
@@ -282,7 +283,6 @@ TEST_F(SynchronizedFolderTest, NewerEnglishReachesEveryLanguageAndAFileReplacesI
         SCOPED_TRACE(code);
         dictionary.setLanguage(code);
         EXPECT_EQ("Brand new", translated(dictionary, "NewKey"));
-        EXPECT_EQ("Autofocus", translated(dictionary, "Camera_Autofocus"));
     }
     dictionary.setLanguage("de");
     EXPECT_EQ("k. A.", translated(dictionary, "Results_NA"));
