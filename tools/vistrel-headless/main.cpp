@@ -126,11 +126,11 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
         return 1;
     }
     if (options.listSessions) {
-        bool allOk = true;
+        // Listing runs nothing: old failures do not make it fail.
         for (const StoredSession& session : storedSessions(ui, service)) {
-            allOk = printSession(console, ui, service, session, {}) && allOk;
+            printSession(console, ui, service, session, {});
         }
-        return ui.failure() != 0 ? ui.failure() : (allOk ? 0 : 1);
+        return ui.failure();
     }
 
     const Selection selection = chooseTests(listedTests(ui, service), options.tests);
