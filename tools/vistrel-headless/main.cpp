@@ -133,24 +133,29 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
         return ui.failure();
     }
 
-    const Selection selection = chooseTests(listedTests(ui, service), options.tests);
+    const std::vector<ListedTest> listed = listedTests(ui, service);
+    const Selection selection = chooseTests(listed, options.tests);
     if (!selection.refusal.empty()) {
         console.error("vistrel-headless: --tests: " + selection.refusal);
         return 2;
     }
-    for (const ListedTest& test : selection.incompatible) {
-        if (!options.tests.empty()) {
-            console.line(translated(service, test.id) +
-                         " ... INCOMPATIBLE: " + translated(service, test.incompatibility));
-        }
-    }
-    if (selection.run.empty()) {
+    if (selection.run.empty() && selection.incompatible.empty()) {
+        console.line("This machine's test list is empty");
         return 0;
     }
     if (options.tests.empty()) {
         service.runAllTests();
     } else {
-        for (const ListedTest& test : listedTests(ui, service)) {
+        // Named tests that cannot run here are said so at once; the whole
+        // list's are in the table.
+        for (const ListedTest& test : selection.incompatible) {
+            console.line(translated(service, test.id) +
+                         " ... INCOMPATIBLE: " + translated(service, test.incompatibility));
+        }
+        if (selection.run.empty()) {
+            return 0;
+        }
+        for (const ListedTest& test : listed) {
             const bool wanted = std::any_of(selection.run.begin(), selection.run.end(),
                                             [&](const ListedTest& run) { return run.id == test.id; });
             service.setTestSelection(test.id.c_str(), wanted);
