@@ -36,11 +36,8 @@ EGLDisplay EGLDefaultDisplay::acquire(EGLint& major, EGLint& minor) {
         }
         initialisedDisplay = display;
     } else if (eglQueryString(initialisedDisplay, EGL_VERSION) == nullptr) {
-        const EGLint error = eglGetError();
-        qel::log::write(qel::log::eError,
-                        qel::format("The EGL display was terminated by other code of this process (%s): "
-                                    "no context can be made on it") %
-                            sysinf::enumToString(sysinf::eglContextErrorNames, error));
+        logEglError("The EGL display was terminated by other code of this process (%s): "
+                    "no context can be made on it");
         return EGL_NO_DISPLAY;
     }
     major = displayMajor;
