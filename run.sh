@@ -41,5 +41,5 @@ else
   [[ -x build/bin/vistrel-headless ]] || { echo "run.sh: build/bin/vistrel-headless is not built" >&2; exit 1; }
   # The machine's OpenGL is probed through an X display: a virtual one
   # stands in, and nothing is shown.
-  xvfb-run -a -s "-screen 0 1920x1080x24" build/bin/vistrel-headless --play-ms "${VISTREL_PLAY_MS:-2000}"
+  xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" build/bin/vistrel-headless --play-ms "${VISTREL_PLAY_MS:-2000}"
 fi

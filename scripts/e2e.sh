@@ -222,8 +222,11 @@ check "no password in the log or the data folders" \
 check "results database encrypted" eval '[[ -s $appdata/results.sqlite ]] && ! head -c 16 "$appdata/results.sqlite" | grep -q -a "SQLite format"'
 if [[ -x $headless ]]; then
   "$headless" --appdata "$appdata" --cache "$cachedir" --list-sessions >"$work/sessions.txt" 2>&1
-  check "session stored with both tests" grep -q "gl_alu2_off" "$work/sessions.txt"
-  check "ALU 2 stored" grep -q "gl_alu2\b" "$work/sessions.txt"
+  # One session whose table has the ALU 2 row with a result on screen and one
+  # offscreen.
+  check "session stored with both tests" test "$(grep -c '^Session ' "$work/sessions.txt")" -eq 1
+  check "ALU 2 stored" grep -qE '^  ALU 2 +[0-9.]+ Frames \([0-9.]+ FPS\) +[0-9.]+ Frames \([0-9.]+ FPS\)$' \
+    "$work/sessions.txt"
 else
   check "vistrel-headless built to read the results database" false
 fi

@@ -1,24 +1,24 @@
 #include "headlessui.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include "benchmarkservice.h"
+#include "console.h"
 #include "cursor.h"
 #include "descriptor.h"
 #include "desktopcontextrequest.h"
 #include "eglgraphicscontext.h"
+#include "format.h"
+#include "log.h"
+#include "unavailablegraphicscontext.h"
 
 namespace {
 
 // The surface a test renders to; offscreen tests draw at their own size.
 const int kSurfaceWidth = 1920;
 const int kSurfaceHeight = 1080;
-
-void line(const std::string& text) {
-    std::printf("%s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 // Notes that a cursor's rows arrived.
 class RowsWatch : public CursorCallback {
@@ -32,19 +32,39 @@ public:
 
 }  // namespace
 
-HeadlessUi::HeadlessUi() = default;
+std::string sizeText(long long bytes) {
+    char text[64];
+    if (bytes < 1000) {
+        std::snprintf(text, sizeof text, "%lld bytes", bytes);
+    } else if (bytes < 1000 * 1000) {
+        std::snprintf(text, sizeof text, "%.1f kB", bytes / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f MB", bytes / 1e6);
+    }
+    return text;
+}
+
+HeadlessUi::HeadlessUi(Console& console) : console_(console) {}
 
 HeadlessUi::~HeadlessUi() = default;
 
 void HeadlessUi::pump(const std::function<bool()>& done) {
-    service_->processEvents();
+    auto drain = [this] {
+        service_->processEvents();
+        if (afterEvents_ && !inAfterEvents_) {
+            inAfterEvents_ = true;
+            afterEvents_();
+            inAfterEvents_ = false;
+        }
+    };
+    drain();
     while (!done() && failure_ == 0) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             woken_.wait_for(lock, std::chrono::milliseconds(200), [this] { return wakeUpPending_; });
             wakeUpPending_ = false;
         }
-        service_->processEvents();
+        drain();
     }
 }
 
@@ -55,12 +75,24 @@ void HeadlessUi::waitForRows(Cursor& cursor) {
     cursor.setCallback(nullptr);
 }
 
-void HeadlessUi::dictionaryChanged() {
-    line("dictionaryChanged");
+std::vector<std::string> HeadlessUi::takeStartedTests() {
+    std::vector<std::string> started;
+    started.swap(startedTests_);
+    return started;
 }
 
+std::string HeadlessUi::translate(const std::string& key) const {
+    return service_->translate(key.c_str());
+}
+
+void HeadlessUi::dictionaryChanged() {}
+
 void HeadlessUi::showError(const char* errorKey, const char* message, bool fatal) {
-    line(std::string("showError ") + errorKey + ": " + message + (fatal ? " (fatal)" : ""));
+    std::string text = "vistrel-headless: " + translate(std::string(errorKey) + "Title");
+    if (*message != '\0') {
+        text += std::string(": ") + message;
+    }
+    console_.error(text);
     if (fatal) {
         failure_ = 2;
     } else if (ready_) {
@@ -70,70 +102,77 @@ void HeadlessUi::showError(const char* errorKey, const char* message, bool fatal
 }
 
 void HeadlessUi::showMessage(const char* text) {
-    line(std::string("showMessage ") + text);
+    console_.line(std::string("Message from the server: ") + text);
 }
 
 void HeadlessUi::showInitMessage(const char* messageKey) {
-    line(std::string("showInitMessage ") + messageKey);
+    console_.live(translate(messageKey));
 }
 
 void HeadlessUi::askSync(long long downloadSize) {
-    line("askSync " + std::to_string(downloadSize) + (declineSync_ ? " declined" : " accepted"));
     if (declineSync_) {
+        console_.line("Benchmark data: " + sizeText(downloadSize) +
+                      " to download, declined; no test runs without it");
         declined_ = true;
         service_->stop();
-    } else {
-        service_->acceptSynchronization();
+        return;
     }
+    console_.line("Benchmark data: downloading " + sizeText(downloadSize));
+    downloadSize_ = downloadSize;
+    synchronising_ = true;
+    service_->acceptSynchronization();
 }
 
 void HeadlessUi::showSyncProgress(double progress, long long totalBytes, long long downloadedBytes) {
-    char text[96];
-    std::snprintf(text, sizeof text, "showSyncProgress %.3f %lld/%lld", progress, downloadedBytes,
-                  totalBytes);
-    line(text);
+    downloaded_ = downloadedBytes;
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%.0f%%", progress * 100);
+    console_.live(std::string("Downloading ") + percent + " (" + sizeText(downloadedBytes) + " of " +
+                  sizeText(totalBytes) + ")");
 }
 
 void HeadlessUi::serviceReady() {
-    line("serviceReady");
+    if (synchronising_) {
+        // Ready after a download means all of it arrived; the last progress
+        // report may predate its end.
+        console_.line("Benchmark data: " + sizeText(std::max(downloaded_, downloadSize_)) + " fetched");
+        synchronising_ = false;
+    } else {
+        console_.line("Benchmark data: up to date");
+    }
     ready_ = true;
 }
 
-void HeadlessUi::loggedIn(const char* userName) {
-    line(std::string("loggedIn ") + userName);
-}
+void HeadlessUi::loggedIn(const char*) {}
 
-void HeadlessUi::loggedOut() {
-    line("loggedOut");
-}
+void HeadlessUi::loggedOut() {}
 
-void HeadlessUi::signedUp() {
-    line("signedUp");
-}
+void HeadlessUi::signedUp() {}
 
-void HeadlessUi::createContext(const char* testId, const char* loadingImagePath,
-                               const tfw::Graphics& graphics, const tfw::Descriptor&) {
-    line(std::string("createContext ") + testId + " " + loadingImagePath);
+void HeadlessUi::createContext(const char* testId, const char*, const tfw::Graphics& graphics,
+                               const tfw::Descriptor&) {
+    startedTests_.push_back(testId);
     // The previous test's engine is gone by now; so goes its context.
-    context_.reset(new EGLGraphicsContext);
-    requestDesktopContext(*context_, graphics);
-    if (context_->initWithPbuffer(kSurfaceWidth, kSurfaceHeight)) {
+    context_.reset();
+    std::unique_ptr<EGLGraphicsContext> context(new EGLGraphicsContext);
+    requestDesktopContext(*context, graphics);
+    if (context->initWithPbuffer(kSurfaceWidth, kSurfaceHeight)) {
         // The worker makes it current while it loads and runs the test.
-        context_->detachThread();
+        context->detachThread();
+        context_ = std::move(context);
     } else {
-        line(std::string("no OpenGL context for ") + testId);
-        context_.reset();
+        qel::log::write(qel::log::eError, qel::format("No OpenGL context for %s") % testId);
+        context_.reset(new UnavailableGraphicsContext(
+            "No OpenGL context of the version the test asks for (see vistrel-headless.log)"));
     }
     service_->loadTest(context_.get(), kSurfaceWidth, kSurfaceHeight);
 }
 
 void HeadlessUi::testLoaded() {
-    line("testLoaded");
     service_->runTest();
 }
 
 void HeadlessUi::showResults() {
-    line("showResults");
     resultsShown_ = true;
 }
 

@@ -5,26 +5,33 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "benchmarkservicecallback.h"
 
 class BenchmarkService;
+class Console;
 class Cursor;
-class EGLGraphicsContext;
+class GraphicsContext;
 
-// The user interface of the driver: one printed line per callback. Texts
-// are copied before the call returns; wakeUp only signals the main loop,
-// which drains the service's queue with pump().
+// The user interface of the driver: it answers the service's callbacks the
+// way the main window does and tells the user what happens through the
+// console. Texts are copied before a call returns; wakeUp only signals the
+// main loop, which drains the service's queue with pump().
 class HeadlessUi : public BenchmarkServiceCallback {
 public:
-    HeadlessUi();
+    explicit HeadlessUi(Console& console);
     ~HeadlessUi() override;
 
     // Set before start(); the commands the callbacks answer with go to it.
     void setService(BenchmarkService* service) { service_ = service; }
     void setDeclineSync(bool decline) { declineSync_ = decline; }
+    // Runs on the main loop after the queued callbacks, never inside one, so
+    // that it may read cursors.
+    void setAfterEvents(std::function<void()> afterEvents) { afterEvents_ = std::move(afterEvents); }
 
-    // Drains the service's queue after each wakeUp until `done` holds.
+    // Drains the service's queue after each wakeUp until `done` holds or an
+    // error ends the run.
     void pump(const std::function<bool()>& done);
     // Waits until the cursor's first rows have arrived.
     void waitForRows(Cursor& cursor);
@@ -35,6 +42,8 @@ public:
     // A fatal error ends the program with status 2, any other during a run
     // with 1; 0 while there was none.
     int failure() const { return failure_; }
+    // The tests started since the last call, in order.
+    std::vector<std::string> takeStartedTests();
 
     void dictionaryChanged() override;
     void showError(const char* errorKey, const char* message, bool fatal) override;
@@ -53,16 +62,28 @@ public:
     void wakeUp() override;
 
 private:
+    std::string translate(const std::string& key) const;
+
+    Console& console_;
     BenchmarkService* service_ = nullptr;
     bool declineSync_ = false;
     bool ready_ = false;
     bool resultsShown_ = false;
     bool declined_ = false;
     int failure_ = 0;
+    bool synchronising_ = false;
+    long long downloadSize_ = 0;
+    long long downloaded_ = 0;
+    std::vector<std::string> startedTests_;
+    std::function<void()> afterEvents_;
+    bool inAfterEvents_ = false;
     // The running test's context; the next test's replaces it.
-    std::unique_ptr<EGLGraphicsContext> context_;
+    std::unique_ptr<GraphicsContext> context_;
 
     std::mutex mutex_;
     std::condition_variable woken_;
     bool wakeUpPending_ = false;
 };
+
+// "512 bytes", "1.5 kB", "12.3 MB".
+std::string sizeText(long long bytes);

@@ -1,323 +1,211 @@
-// vistrel-headless [--basepath DIR] [--appdata DIR] [--cache DIR]
-//                  [--tests ID,ID] [--play-ms N] [--decline-sync] [--list-sessions]
-//
-// Drives the benchmark service the way the main window does, without a
-// window: start-up and synchronisation, then the chosen tests in OpenGL
-// contexts on pbuffers, then the session's results read back through the
-// service's cursors. One line per service callback on standard output; the
-// log goes to standard error. Exit status 2 after a fatal error, 1 after any
-// other failure.
+// vistrel-headless: drives the benchmark service the way the main window
+// does, without a window: start-up and synchronisation, then the chosen tests
+// in OpenGL contexts on pbuffers, then the session's results read back through
+// the service's cursors. Standard output tells the user what happens; the log
+// goes to vistrel-headless.log in the data folder (and with --verbose to
+// standard error).
 #include <Poco/File.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "benchmarkservice.h"
-#include "cursor.h"
+#include "console.h"
 #include "format.h"
 #include "headlessui.h"
 #include "instancelock.h"
 #include "linuxruntimeinfo.h"
 #include "log.h"
 #include "logsinks.h"
+#include "options.h"
 #include "programproperties.h"
+#include "results.h"
+#include "runreport.h"
 
 namespace {
 
-const char* const kUsage =
-    "usage: vistrel-headless [--basepath DIR] [--appdata DIR] [--cache DIR] [--tests ID,ID]\n"
-    "                        [--play-ms N] [--decline-sync] [--list-sessions]\n"
-    "  --basepath DIR   plug-ins in DIR/plugins, pictures in DIR/images (default: the\n"
-    "                   program's folder, its parent when that is a bin folder)\n"
-    "  --appdata DIR    results database and settings (default: the program's data folder)\n"
-    "  --cache DIR      the synchronised folder goes to DIR/synchronized (default: the\n"
-    "                   program's cache folder)\n"
-    "  --tests ID,ID    the tests to run (default: every test this machine can run)\n"
-    "  --play-ms N      play each test N milliseconds at most\n"
-    "  --decline-sync   answer a download question with no, which stops the service\n"
-    "  --list-sessions  print the stored sessions and their results, run nothing\n";
+// The log file beside the window program's "vistrel_gl.log".
+const char* const kLogFile = "/vistrel-headless.log";
 
-// Where the program keeps its files, under the organisation and
-// application names.
-const char* const kApplicationFolder = "/Brasmel Ltd/Vistrel GL";
-
-struct Options {
-    std::string basePath;
-    std::string appData;
-    std::string cache;
-    std::vector<std::string> tests;
-    std::string playMs;
-    bool declineSync = false;
-    bool listSessions = false;
+// What runs: the tests to run and those of the wanted ones that cannot run
+// here. Empty `refusal` when the wish can be met.
+struct Selection {
+    std::vector<ListedTest> run;
+    std::vector<ListedTest> incompatible;
+    std::string refusal;
 };
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// The standard writable location: $XDG_<kind>_HOME, else $HOME/<fallback>.
-std::string standardLocation(const char* variable, const char* fallback) {
-    std::string root = environment(variable);
-    if (root.empty() || root.front() != '/') {
-        root = environment("HOME") + "/" + fallback;
-    }
-    return root + kApplicationFolder;
-}
-
-// The program's folder, its parent when it is a "bin" folder; not cleaned.
-std::string defaultBasePath() {
-    std::error_code error;
-    std::string directory = std::filesystem::read_symlink("/proc/self/exe", error).parent_path().string();
-    const std::string bin = "/bin";
-    if (directory.size() >= bin.size() &&
-        directory.compare(directory.size() - bin.size(), bin.size(), bin) == 0) {
-        directory += "/..";
-    }
-    return directory;
-}
-
-// The absolute, cleaned form of a folder given on the command line.
-std::string cleanPath(const std::string& path) {
-    std::string clean = std::filesystem::absolute(path).lexically_normal().string();
-    while (clean.size() > 1 && clean.back() == '/') {
-        clean.pop_back();
-    }
-    return clean;
-}
-
-// The system locale's name, "en_US" from "en_US.UTF-8"; "C" when none is set.
-std::string systemLocaleName() {
-    std::string name;
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        name = environment(variable);
-        if (!name.empty()) {
-            break;
-        }
-    }
-    name = name.substr(0, name.find_first_of(".@"));
-    return name.empty() || name == "POSIX" ? "C" : name;
-}
-
-std::vector<std::string> splitList(const std::string& text) {
-    std::vector<std::string> items;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
-        if (!item.empty()) {
-            items.push_back(item);
-        }
-    }
-    return items;
-}
-
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--decline-sync") {
-            options.declineSync = true;
-            continue;
-        }
-        if (arg == "--list-sessions") {
-            options.listSessions = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            return false;
-        }
-        const std::string value = argv[++i];
-        if (arg == "--basepath" || arg == "-b") {
-            options.basePath = cleanPath(value);
-        } else if (arg == "--appdata") {
-            options.appData = cleanPath(value);
-        } else if (arg == "--cache") {
-            options.cache = cleanPath(value);
-        } else if (arg == "--tests") {
-            options.tests = splitList(value);
-        } else if (arg == "--play-ms") {
-            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
-                return false;
-            }
-            options.playMs = value;
-        } else {
-            return false;
-        }
-    }
-    if (options.basePath.empty()) {
-        options.basePath = defaultBasePath();
-    }
-    if (options.appData.empty()) {
-        options.appData = standardLocation("XDG_DATA_HOME", ".local/share");
-    }
-    if (options.cache.empty()) {
-        options.cache = standardLocation("XDG_CACHE_HOME", ".cache");
-    }
-    return true;
-}
-
-// Reads cells of the current row by column name.
-class Row {
-public:
-    explicit Row(Cursor& cursor) : cursor_(cursor) {}
-
-    int column(const char* name) {
-        for (int i = 0; i < cursor_.getColumnCount(); ++i) {
-            if (std::string(cursor_.getColumnName(i)) == name) {
-                return i;
+Selection chooseTests(const std::vector<ListedTest>& listed, std::vector<std::string> wanted) {
+    Selection selection;
+    if (wanted.empty()) {
+        // The whole list but the tests that run alone, as the window's
+        // "run all" does.
+        for (const ListedTest& test : listed) {
+            if (!test.runAlone) {
+                (test.runnable ? selection.run : selection.incompatible).push_back(test);
             }
         }
-        return -1;
+        return selection;
     }
-    std::string text(const char* name) {
-        const char* data = nullptr;
-        size_t length = 0;
-        cursor_.getString(column(name), &data, &length);
-        return data != nullptr ? std::string(data, length) : std::string();
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    std::string names;
+    for (const ListedTest& test : listed) {
+        names += (names.empty() ? "" : ", ") + test.id;
     }
-    long long number(const char* name) { return cursor_.getLong(column(name)); }
-    double real(const char* name) { return cursor_.getDouble(column(name)); }
-
-private:
-    Cursor& cursor_;
-};
-
-struct CursorCloser {
-    void operator()(Cursor* cursor) const {
-        if (cursor != nullptr) {
-            cursor->close();
+    for (const std::string& id : wanted) {
+        const auto found =
+            std::find_if(listed.begin(), listed.end(), [&](const ListedTest& test) { return test.id == id; });
+        if (found == listed.end()) {
+            selection.refusal = id + " is not in this machine's test list; it has " + names;
+            return selection;
         }
+        if (found->runAlone && wanted.size() > 1) {
+            selection.refusal = id + " runs alone: name no other test with it";
+            return selection;
+        }
+        (found->runnable ? selection.run : selection.incompatible).push_back(*found);
     }
-};
-using CursorHandle = std::unique_ptr<Cursor, CursorCloser>;
+    return selection;
+}
 
-// "OK" or "FAILED", test, score and unit, and the row's result text; a
-// failed row also gives its reason.
-void printResults(HeadlessUi& ui, BenchmarkService& service, long long sessionId) {
-    CursorHandle results(service.getResultForSessionPointer(sessionId));
-    ui.waitForRows(*results);
-    Row row(*results);
-    for (int i = 0; results->moveToPosition(i); ++i) {
-        const bool ok = row.number("status") == 1;
-        const std::string reason = ok ? std::string() : row.text("minor");
-        std::printf("  %-6s %-32s %14.3f %-8s %s%s%s\n", ok ? "OK" : "FAILED", row.text("title").c_str(),
-                    row.real("primaryScore"), row.text("primaryUnit").c_str(), row.text("major").c_str(),
-                    reason.empty() ? "" : ": ", reason.c_str());
-    }
+// The user's standard output, as a stream of its own; standard output itself
+// then appends to the log file. Libraries that log to standard output (the
+// synchronisation library carries a logger of its own) so end up in the log,
+// not among the lines the user reads. Null when the file cannot be opened.
+std::FILE* detachStandardOutput(const std::string& logPath) {
     std::fflush(stdout);
-}
-
-struct SessionRow {
-    long long id;
-    std::string title;
-    std::string configuration;
-};
-
-// The stored sessions, oldest first, without the best-results row.
-std::vector<SessionRow> storedSessions(HeadlessUi& ui, BenchmarkService& service) {
-    CursorHandle sessions(service.getSessionsPointer());
-    ui.waitForRows(*sessions);
-    Row row(*sessions);
-    std::vector<SessionRow> rows;
-    for (int i = 0; sessions->moveToPosition(i); ++i) {
-        if (row.number("_id") >= 0) {
-            rows.push_back(SessionRow{row.number("_id"), row.text("title"), row.text("configuration")});
+    const int log = ::open(logPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (log < 0) {
+        return nullptr;
+    }
+    const int user = ::dup(STDOUT_FILENO);
+    std::FILE* out = user >= 0 ? ::fdopen(user, "w") : nullptr;
+    if (out == nullptr || ::dup2(log, STDOUT_FILENO) < 0) {
+        ::close(log);
+        if (out != nullptr) {
+            std::fclose(out);
         }
+        return nullptr;
     }
-    std::sort(rows.begin(), rows.end(), [](const SessionRow& a, const SessionRow& b) { return a.id < b.id; });
-    return rows;
+    ::close(log);
+    return out;
 }
 
-void printSession(HeadlessUi& ui, BenchmarkService& service, const SessionRow& session) {
-    std::printf("session %lld %s %s\n", session.id, session.title.c_str(), session.configuration.c_str());
-    printResults(ui, service, session.id);
+std::string translated(BenchmarkService& service, const std::string& key) {
+    return service.translate(key.c_str());
 }
 
-// Selects exactly the wanted tests; false, with a message, when one of them
-// is missing from this machine's list or cannot run here.
-bool selectTests(HeadlessUi& ui, BenchmarkService& service, const std::vector<std::string>& wanted) {
-    CursorHandle tests(service.getTestsPointer());
-    ui.waitForRows(*tests);
-    Row row(*tests);
-    std::set<std::string> missing(wanted.begin(), wanted.end());
-    bool runnable = true;
-    std::string listed;
-    for (int i = 0; tests->moveToPosition(i); ++i) {
-        const std::string id = row.text("title");
-        listed += (listed.empty() ? "" : ",") + id;
-        const bool selected = missing.erase(id) > 0;
-        if (selected && row.number("isEnabled") == 0) {
-            std::fprintf(stderr, "vistrel-headless: %s cannot run here: %s\n", id.c_str(),
-                         row.text("incompatibilityText").c_str());
-            runnable = false;
-        }
-        service.setTestSelection(id.c_str(), selected);
+// The heading and table of a stored session; `incompatible` adds the tests
+// that could not run. True when every result is OK.
+bool printSession(Console& console, HeadlessUi& ui, BenchmarkService& service, const StoredSession& session,
+                  const std::vector<ListedTest>& incompatible) {
+    const std::vector<ResultRow> rows = sessionResults(ui, service, session.id);
+    console.line("Session " + session.title + " (" + session.configuration + ")");
+    for (const std::string& line :
+         resultsTable(rows, incompatible, [&](const std::string& key) { return translated(service, key); })) {
+        console.line(line);
     }
-    for (const std::string& id : missing) {
-        std::fprintf(stderr, "vistrel-headless: no test %s in this machine's list\n", id.c_str());
-        runnable = false;
-    }
-    if (!missing.empty()) {
-        std::fprintf(stderr, "vistrel-headless: the list has %s\n", listed.c_str());
-    }
-    return runnable;
+    return std::all_of(rows.begin(), rows.end(), [](const ResultRow& row) { return row.status == 1; });
 }
 
-int drive(HeadlessUi& ui, BenchmarkService& service, const Options& options) {
+int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Options& options) {
     service.start();
     ui.pump([&] { return ui.ready() || ui.declined(); });
-    if (ui.failure() != 0 || ui.declined()) {
-        return ui.failure();
-    }
-    if (options.listSessions) {
-        for (const SessionRow& session : storedSessions(ui, service)) {
-            printSession(ui, service, session);
-        }
-        return ui.failure();
-    }
-    if (options.tests.empty()) {
-        service.runAllTests();
-    } else if (selectTests(ui, service, options.tests)) {
-        service.runSelectedTests();
-    } else {
-        return 1;
-    }
-    ui.pump([&] { return ui.resultsShown(); });
     if (ui.failure() != 0) {
         return ui.failure();
     }
-    const std::vector<SessionRow> sessions = storedSessions(ui, service);
-    if (sessions.empty()) {
-        std::fprintf(stderr, "vistrel-headless: no session was stored\n");
+    if (ui.declined()) {
         return 1;
     }
-    printSession(ui, service, sessions.back());
-    return ui.failure();
+    if (options.listSessions) {
+        // Listing runs nothing: old failures do not make it fail.
+        for (const StoredSession& session : storedSessions(ui, service)) {
+            printSession(console, ui, service, session, {});
+        }
+        return ui.failure();
+    }
+
+    const std::vector<ListedTest> listed = listedTests(ui, service);
+    const Selection selection = chooseTests(listed, options.tests);
+    if (!selection.refusal.empty()) {
+        console.error("vistrel-headless: --tests: " + selection.refusal);
+        return 2;
+    }
+    if (selection.run.empty() && selection.incompatible.empty()) {
+        console.line("This machine's test list is empty");
+        return 0;
+    }
+    if (options.tests.empty()) {
+        service.runAllTests();
+    } else {
+        // Named tests that cannot run here are said so at once; the whole
+        // list's are in the table.
+        for (const ListedTest& test : selection.incompatible) {
+            console.line(translated(service, test.id) +
+                         " ... INCOMPATIBLE: " + translated(service, test.incompatibility));
+        }
+        if (selection.run.empty()) {
+            return 0;
+        }
+        for (const ListedTest& test : listed) {
+            const bool wanted = std::any_of(selection.run.begin(), selection.run.end(),
+                                            [&](const ListedTest& run) { return run.id == test.id; });
+            service.setTestSelection(test.id.c_str(), wanted);
+        }
+        service.runSelectedTests();
+    }
+
+    RunReport report(console, ui, service, static_cast<int>(selection.run.size()));
+    ui.setAfterEvents([&] { report.update(); });
+    ui.pump([&] { return ui.resultsShown(); });
+    ui.setAfterEvents(nullptr);
+    if (ui.failure() != 0) {
+        return ui.failure();
+    }
+    report.finish();
+    const std::vector<StoredSession> sessions = storedSessions(ui, service);
+    if (sessions.empty()) {
+        console.error("vistrel-headless: no session was stored");
+        return 2;
+    }
+    const bool allOk = printSession(console, ui, service, sessions.back(), selection.incompatible);
+    return ui.failure() != 0 ? ui.failure() : (allOk ? 0 : 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qel::log::Logger logger;
-    qel::LogSinkCerr sink;
-    sink.setLevel(qel::log::eInfo);
-    logger.addSink(&sink);
-    qel::log::setLogger(&logger);
+    // Never destroyed: lines logged while the program shuts down still reach
+    // the sinks, and nothing reaches standard output.
+    auto* logger = new qel::log::Logger;
+    auto* file = new qel::LogSinkFile(nullptr, false);
+    file->setLevel(qel::log::eInfo);
+    logger->addSink(file);
+    qel::log::setLogger(logger);
 
     Options options;
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::string problem;
+    if (!parseOptions(argc, argv, options, problem)) {
+        std::fprintf(stderr, "vistrel-headless: %s\n%s", problem.c_str(), kUsage);
+        return 2;
+    }
+    if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (!parseOptions(argc, argv, options)) {
-        std::fputs(kUsage, stderr);
-        return 2;
+    if (options.verbose) {
+        auto* errors = new qel::LogSinkCerr;
+        errors->setLevel(qel::log::eInfo);
+        logger->addSink(errors);
     }
     if (!options.playMs.empty()) {
         // The engine plug-in's cap on each test's play time.
@@ -326,13 +214,23 @@ int main(int argc, char** argv) {
 
     try {
         Poco::File(options.appData).createDirectories();
-        // One program per data folder; listing the sessions only reads and may share it.
+        // One program per data folder; listing the sessions only reads and
+        // may share it. Taken before the log file, which a start truncates:
+        // a listing beside a running program appends to that program's log.
         InstanceLock dataFolderLock(options.appData);
         if (dataFolderLock.isBusy() && !options.listSessions) {
             std::fputs("vistrel-headless: Vistrel GL is already running\n", stderr);
             return 2;
         }
-        HeadlessUi ui;
+        const std::string logPath = options.appData + kLogFile;
+        file->setPath(logPath.c_str(), !dataFolderLock.isBusy());
+        std::FILE* out = detachStandardOutput(logPath);
+        if (out == nullptr) {
+            std::fprintf(stderr, "vistrel-headless: cannot write the log file %s\n", logPath.c_str());
+            return 2;
+        }
+        Console console(out, stderr);
+        HeadlessUi ui(console);
         ui.setDeclineSync(options.declineSync);
         tfw::LinuxRuntimeInfo runtimeInfo;
         std::shared_ptr<BenchmarkService> service(createBenchmarkService(&ui, &runtimeInfo),
@@ -344,11 +242,12 @@ int main(int argc, char** argv) {
         ui.setService(service.get());
         setProgramProperties(
             *service, ProgramLocations{systemLocaleName(), options.appData, options.cache, options.basePath});
-        const int status = drive(ui, *service, options);
+        const int status = drive(console, ui, *service, options);
         service.reset();
         return status;
     } catch (const std::exception& e) {
         qel::log::write(qel::log::eError, qel::format("%s") % e.what());
-        return 1;
+        std::fprintf(stderr, "vistrel-headless: %s\n", e.what());
+        return 2;
     }
 }

@@ -6,20 +6,12 @@
 #include <string>
 
 #include "eglconfigselection.h"
-#include "eglnames.h"
+#include "egldefaultdisplay.h"
 #include "format.h"
 #include "log.h"
 #include "require.h"
 
 namespace {
-
-std::string eglErrorName() {
-    return sysinf::enumToString(sysinf::eglContextErrorNames, eglGetError());
-}
-
-void logEglError(const char* message) {
-    qel::log::write(qel::log::eError, qel::format(message) % eglErrorName());
-}
 
 // The choosers name this failure differently from getConfigs.
 std::vector<EGLConfig> listConfigs(EGLDisplay display) {
@@ -427,13 +419,8 @@ std::vector<EGLint> EGLGraphicsContext::desktopConfigAttributes(const GraphicsCo
 }
 
 bool EGLGraphicsContext::openDisplay() {
-    display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    display_ = EGLDefaultDisplay::acquire(eglMajor_, eglMinor_);
     if (display_ == EGL_NO_DISPLAY) {
-        qel::log::write(qel::log::eError, "eglGetDisplay() returned EGL_NO_DISPLAY");
-        return false;
-    }
-    if (eglInitialize(display_, &eglMajor_, &eglMinor_) != EGL_TRUE) {
-        logEglError("eglInitialize() returned error %s");
         return false;
     }
     buildContextAttributes();
@@ -547,17 +534,20 @@ void EGLGraphicsContext::bindApi() const {
     }
 }
 
+// The display stays initialised for the other contexts of the process, and
+// a context current on this thread that is not this one stays current.
 void EGLGraphicsContext::release() {
     if (display_ != EGL_NO_DISPLAY) {
         bindApi();
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context_ != EGL_NO_CONTEXT && eglGetCurrentContext() == context_) {
+            eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        }
         if (context_ != EGL_NO_CONTEXT) {
             eglDestroyContext(display_, context_);
         }
         if (surface_ != EGL_NO_SURFACE) {
             eglDestroySurface(display_, surface_);
         }
-        eglTerminate(display_);
     }
     display_ = EGL_NO_DISPLAY;
     eglConfig_ = nullptr;

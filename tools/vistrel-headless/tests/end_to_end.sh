@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # End to end without a window: a synchronisation server of its own, a first
-# run that synchronises into empty folders and runs two tests, and a second
-# run that reads the session back from the encrypted results database.
+# run that synchronises into empty folders and runs two tests, a second run
+# that reads the session back from the encrypted results database, and the
+# exit status of each way a run can end.
 #
 #   end_to_end.sh HEADLESS MAKE_SYNC_TREE SYNC_SERVER_SCRIPT TESTS [GL_VERSION]
 #
 # GL_VERSION makes Mesa offer no more than that OpenGL version (and OpenGL
 # ES 2.0), so the service picks the test list of such a machine: the tests
-# must be in that list.
+# must be in that list. The ways a run ends other than all OK are checked on
+# the machine's own OpenGL only.
 set -euo pipefail
 
 headless=$1
@@ -39,38 +41,91 @@ fail() {
 address=$("$sync_server" start "$work/tree" | tail -n 1)
 printf '{"sync_hosts": ["%s"]}\n' "$address" >"$work/tovira.json"
 export TOVIRA_SETTINGS=$work/tovira.json
-mkdir "$work/A" "$work/C"
 
-# Lines "  OK  <test> <score> ..." of the session printed last, as "test score".
-ok_rows() {
-  awk '$1 == "OK" && $3 + 0 > 0 { print $2, $3 }' "$1"
+# run NAME EXPECTED_STATUS ARGS...: runs the driver with its output in
+# $work/NAME.out and .err, and checks its exit status and that standard
+# output holds no log line.
+run() {
+  local name=$1 expected=$2 status=0
+  shift 2
+  "$headless" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  echo "--- $name (status $status)"
+  cat "$work/$name.out"
+  if ((status != expected)); then
+    tail -n 20 "$work/$name.err" >&2
+    fail "$name ended with status $status, expected $expected"
+  fi
+  if grep -En '^\[(ANY|TRACE|DEBUG|INFO |WARN |ERROR|FATAL)\]' "$work/$name.out" >&2; then
+    fail "$name printed log lines on standard output"
+  fi
 }
 
-status=0
-"$headless" --appdata "$work/A" --cache "$work/C" --tests "$tests" --play-ms 2000 \
-  >"$work/first.out" 2>"$work/first.err" || status=$?
-cat "$work/first.out"
-((status == 0)) || { tail -n 30 "$work/first.err" >&2; fail "first run ended with status $status"; }
-grep -q '^askSync [1-9][0-9]* accepted$' "$work/first.out" || fail "the first run did not synchronise"
-[[ -s $work/C/synchronized/compare/top-results.sqlite ]] || fail "nothing was synchronised"
-grep -q '^serviceReady$' "$work/first.out" || fail "the service never became ready"
-first_rows=$(ok_rows "$work/first.out" | sort)
-[[ $(wc -l <<<"$first_rows") == 2 ]] || fail "expected two OK rows with scores above 0, got: $first_rows"
-for test in ${tests//,/ }; do
-  grep -q "^$test " <<<"$first_rows" || fail "no OK row for $test"
-done
+# The lines "[i/n] <name> ... <score> <unit> (<fps> FPS)" of tests that
+# ended OK with a score above 0.
+ok_lines() {
+  grep -E '^\[[0-9]+/[0-9]+\] .+ \.\.\. [0-9.]+ [^ ]+ \([0-9.]+ FPS\)$' "$1" |
+    awk '{ for (i = 1; i < NF; ++i) if ($i == "...") { if ($(i + 1) + 0 > 0) print; break } }'
+}
+count=$(tr ',' '\n' <<<"$tests" | wc -l)
 
+mkdir "$work/A" "$work/C"
+run first 0 --appdata "$work/A" --cache "$work/C" --tests "$tests" --play-ms 2000
+grep -q '^Benchmark data: downloading [0-9.]* [kM]B$' "$work/first.out" || fail "the first run did not start a download"
+grep -q '^Benchmark data: [0-9.]* [kM]B fetched$' "$work/first.out" || fail "the first run did not report the download's end"
+[[ -s $work/C/synchronized/compare/top-results.sqlite ]] || fail "nothing was synchronised"
+[[ $(ok_lines "$work/first.out" | wc -l) == "$count" ]] || fail "expected $count OK test lines with scores above 0"
+[[ $(grep -c "^\[[0-9]*/$count\] " "$work/first.out") == "$count" ]] || fail "expected one line per test, numbered of $count"
+grep -q 'Executing' "$work/A/vistrel-headless.log" || fail "the log file holds no service log"
 # The results database is encrypted: no plain SQLite header.
 [[ $(head -c 15 "$work/A/results.sqlite") != "SQLite format 3" ]] || fail "the results database is plain"
 
-status=0
-"$headless" --appdata "$work/A" --cache "$work/C" --list-sessions \
-  >"$work/second.out" 2>"$work/second.err" || status=$?
-cat "$work/second.out"
-((status == 0)) || { tail -n 30 "$work/second.err" >&2; fail "second run ended with status $status"; }
-grep -q '^askSync' "$work/second.out" && fail "the second run found something to download"
-session=$(grep '^session ' "$work/first.out")
-[[ $(grep -c '^session ' "$work/second.out") == 1 ]] || fail "expected one stored session"
-grep -qxF "$session" "$work/second.out" || fail "the stored session differs: $session"
-[[ $(ok_rows "$work/second.out" | sort) == "$first_rows" ]] || fail "the stored results differ"
+# The session read back from the database prints the same table.
+run second 0 --appdata "$work/A" --cache "$work/C" --list-sessions
+grep -q '^Benchmark data: up to date$' "$work/second.out" || fail "the second run found something to download"
+[[ $(grep -c '^Session ' "$work/second.out") == 1 ]] || fail "expected one stored session"
+table() { sed -n '/^Session /,$p' "$1"; }
+[[ $(table "$work/second.out") == "$(table "$work/first.out")" ]] || fail "the stored results differ"
+
+[[ -z ${5:-} ]] || { echo "PASS"; exit 0; }
+
+# The log goes to standard error with --verbose only.
+run verbose 0 --appdata "$work/A" --cache "$work/C" --list-sessions --verbose
+grep -q '^\[INFO \]: ' "$work/verbose.err" || fail "--verbose put no log on standard error"
+
+# One test without its engine: FAILED, saying why.
+first_test=${tests%%,*}
+mkdir "$work/no-plugins"
+run failed 1 --appdata "$work/A" --cache "$work/C" --tests "$first_test" --basepath "$work/no-plugins"
+grep -q '^\[1/1\] .* \.\.\. FAILED: Could not start$' "$work/failed.out" || fail "no FAILED line for $first_test"
+
+# Refused before anything runs, with the reason.
+run unknown_test 2 --appdata "$work/A" --cache "$work/C" --tests "$first_test,no_such_test"
+grep -q "no_such_test is not in this machine's test list" "$work/unknown_test.err" || fail "an unknown test was not named"
+run with_battery 2 --appdata "$work/A" --cache "$work/C" --tests "gl_fernwood_battery,$first_test"
+grep -q 'gl_fernwood_battery runs alone' "$work/with_battery.err" || fail "a run-alone test with others was not refused"
+for refused in unknown_test with_battery; do
+  ! grep -q '^\[' "$work/$refused.out" || fail "$refused ran a test"
+done
+
+# The command line.
+run unknown_option 2 --no-such-option
+grep -q 'unknown option --no-such-option' "$work/unknown_option.err" || fail "an unknown option was not named"
+grep -q '^usage: ' "$work/unknown_option.err" || fail "an unknown option did not print the usage"
+run help 0 --help
+for option in --basepath --appdata --cache --tests --play-ms --decline-sync --list-sessions --verbose --help; do
+  grep -q -- "$option" "$work/help.out" || fail "--help does not list $option"
+done
+grep -q '^Exit status:' "$work/help.out" || fail "--help does not list the exit statuses"
+
+# A declined download runs nothing.
+mkdir "$work/B" "$work/D"
+run declined 1 --appdata "$work/B" --cache "$work/D" --tests "$tests" --decline-sync
+grep -q 'declined' "$work/declined.out" || fail "the declined download was not reported"
+! grep -q '^\[' "$work/declined.out" || fail "a test ran after the download was declined"
+
+# A server that refuses this version at the handshake: fatal.
+printf '{"sync_hosts": ["%s"], "handshake": {"code": 2, "text": "version 4.0.13 is retired"}}\n' \
+  "$address" >"$work/outdated.json"
+TOVIRA_SETTINGS=$work/outdated.json run outdated 2 --appdata "$work/B" --cache "$work/D" --tests "$tests"
+grep -q 'Update required' "$work/outdated.err" || fail "the fatal handshake was not reported"
 echo "PASS"

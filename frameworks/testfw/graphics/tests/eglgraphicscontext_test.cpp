@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "displaytest.h"
+#include "egldefaultdisplay.h"
 #include "require.h"
 
 namespace {
@@ -177,6 +178,92 @@ TEST(EGLGraphicsContext, DesktopContextMadeOnOneThreadRendersOnAnother) {
     EXPECT_EQ(2, es.type());
     EXPECT_EQ(std::string("OpenGL ES "),
               std::string(reinterpret_cast<const char*>(glGetString(GL_VERSION)), 10));
+}
+
+// Whether the process's default EGL display is initialised.
+bool defaultDisplayInitialised() {
+    const bool initialised = eglQueryString(eglGetDisplay(EGL_DEFAULT_DISPLAY), EGL_VERSION) != nullptr;
+    eglGetError();
+    return initialised;
+}
+
+// Contexts come and go while others live, on several threads, as the probe,
+// the user interface and the worker make them: none may take the display
+// from the others.
+TEST(EGLGraphicsContext, ContextsShareOneDisplayThatOutlivesEach) {
+    REQUIRE_DISPLAY();
+    LogCapture log;
+    EGLGraphicsContext desktop(GraphicsConfig{8, 8, 8, -1, 16, -1, -1, false});
+    desktop.setVersion(3, 3);
+    desktop.setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+    EGLGraphicsContext es;
+    es.setVersion(3, 0);
+    // Both ask for the display at once; the first to get it initialises it.
+    bool desktopMade = false, esMade = false;
+    std::thread other([&] {
+        desktopMade = desktop.initWithPbuffer(4, 4);
+        desktop.detachThread();
+    });
+    esMade = es.initWithPbuffer(4, 4);
+    other.join();
+    ASSERT_TRUE(desktopMade) << log.text();
+    ASSERT_TRUE(esMade) << log.text();
+
+    // Destroying the current one leaves the other usable, here and elsewhere.
+    es.destroy();
+    EXPECT_TRUE(defaultDisplayInitialised());
+    ASSERT_TRUE(desktop.makeCurrent());
+    EXPECT_EQ((Pixel{255, 255, 0, 255}), clearAndReadPixel(1, 1, 0));
+    ASSERT_TRUE(desktop.detachThread());
+
+    // Many short-lived contexts in a row, as a test session makes them: the
+    // first one lives through them all.
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(testing::Message() << "context " << i);
+        EGLGraphicsContext next;
+        next.setVersion(2, 0);
+        ASSERT_TRUE(next.initWithPbuffer(1, 1)) << log.text();
+        EXPECT_EQ((Pixel{0, 0, 255, 255}), clearAndReadPixel(0, 0, 1));
+    }
+    ASSERT_TRUE(desktop.makeCurrent());
+    EXPECT_EQ((Pixel{255, 0, 0, 255}), clearAndReadPixel(1, 0, 0));
+    EXPECT_EQ(std::string::npos, log.text().find("[ERROR]")) << log.text();
+    EXPECT_TRUE(defaultDisplayInitialised());
+}
+
+// Some other code of the process terminates the shared display: the next
+// set-up says so instead of failing at an EGL call further on, and works
+// again once the display is back.
+TEST(EGLGraphicsContext, SetUpOnADisplayOtherCodeTerminatedSaysSo) {
+    REQUIRE_DISPLAY();
+    LogCapture log;
+    EGLGraphicsContext first;
+    first.setVersion(2, 0);
+    ASSERT_TRUE(first.initWithPbuffer(1, 1)) << log.text();
+    first.destroy();
+
+    const EGLDisplay display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    struct Restore {
+        EGLDisplay display;
+        ~Restore() { eglInitialize(display, nullptr, nullptr); }
+    } restore{display};
+    ASSERT_EQ(EGL_TRUE, eglTerminate(display));
+
+    LogCapture failed;
+    EGLGraphicsContext late;
+    late.setVersion(2, 0);
+    EXPECT_FALSE(late.initWithPbuffer(1, 1));
+    EXPECT_EQ(
+        "[ERROR]: The EGL display was terminated by other code of this process (EGL_NOT_INITIALIZED): "
+        "no context can be made on it\n",
+        failed.text());
+    EXPECT_FALSE(late.isValid());
+    EXPECT_FALSE(late.makeCurrent());
+
+    ASSERT_EQ(EGL_TRUE, eglInitialize(display, nullptr, nullptr));
+    EGLGraphicsContext again;
+    again.setVersion(2, 0);
+    EXPECT_TRUE(again.initWithPbuffer(1, 1)) << log.text();
 }
 
 TEST(EGLGraphicsContext, DesktopContextAttributesFollowTheRequest) {
@@ -359,19 +446,14 @@ TEST(EGLGraphicsContext, ContextAttributesFollowTheDisplay) {
     }
 }
 
-// An initialised EGL display of the X server, for the choosers.
+// The shared EGL display of the X server, for the choosers.
 class EglDisplay : public testing::Test {
 protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
-        display_ = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        EGLint major = 0, minor = 0;
+        display_ = EGLDefaultDisplay::acquire(major, minor);
         ASSERT_NE(EGL_NO_DISPLAY, display_);
-        ASSERT_EQ(EGL_TRUE, eglInitialize(display_, nullptr, nullptr));
-    }
-    void TearDown() override {
-        if (display_ != EGL_NO_DISPLAY) {
-            eglTerminate(display_);
-        }
     }
     EGLint attribute(EGLConfig config, EGLint name) {
         EGLint value = -1;

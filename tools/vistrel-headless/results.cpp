@@ -1,0 +1,212 @@
+#include "results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "benchmarkservice.h"
+#include "cursor.h"
+#include "headlessui.h"
+
+namespace {
+
+// Reads cells of the current row by column name.
+class Row {
+public:
+    explicit Row(Cursor& cursor) : cursor_(cursor) {}
+
+    std::string text(const char* name) {
+        const char* data = nullptr;
+        size_t length = 0;
+        cursor_.getString(column(name), &data, &length);
+        return data != nullptr ? std::string(data, length) : std::string();
+    }
+    long long number(const char* name) { return cursor_.getLong(column(name)); }
+    double real(const char* name) { return cursor_.getDouble(column(name)); }
+
+private:
+    int column(const char* name) {
+        for (int i = 0; i < cursor_.getColumnCount(); ++i) {
+            if (std::string(cursor_.getColumnName(i)) == name) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    Cursor& cursor_;
+};
+
+struct CursorCloser {
+    void operator()(Cursor* cursor) const {
+        if (cursor != nullptr) {
+            cursor->close();
+        }
+    }
+};
+using CursorHandle = std::unique_ptr<Cursor, CursorCloser>;
+
+// Calls `read` on every row of a cursor once its rows have arrived.
+template <typename Read>
+void forEachRow(HeadlessUi& ui, Cursor* opened, Read read) {
+    CursorHandle cursor(opened);
+    ui.waitForRows(*cursor);
+    Row row(*cursor);
+    for (int i = 0; cursor->moveToPosition(i); ++i) {
+        read(row);
+    }
+}
+
+// Four significant digits at most, no exponent: 45, 1.5, 1234.
+std::string shortNumber(double value) {
+    char text[64];
+    if (std::fabs(value) >= 1000) {
+        std::snprintf(text, sizeof text, "%.0f", value);
+    } else {
+        std::snprintf(text, sizeof text, "%.4g", value);
+    }
+    return text;
+}
+
+const char* const kIncompatible = "INCOMPATIBLE";
+
+std::string variantHeading(const std::string& postfix) {
+    if (postfix.empty()) {
+        return "On screen";
+    }
+    return postfix == "_off" ? "Offscreen" : postfix;
+}
+
+std::string padded(const std::string& text, size_t width) {
+    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+}
+
+}  // namespace
+
+std::vector<ListedTest> listedTests(HeadlessUi& ui, BenchmarkService& service) {
+    std::vector<ListedTest> tests;
+    forEachRow(ui, service.getTestsPointer(), [&](Row& row) {
+        ListedTest test;
+        test.id = row.text("title");
+        test.test = row.text("variantOf");
+        test.variant = row.text("variantName");
+        test.runnable = row.number("isEnabled") != 0;
+        test.runAlone = row.number("isRunalone") != 0;
+        test.incompatibility = row.text("incompatibilityText");
+        tests.push_back(test);
+    });
+    return tests;
+}
+
+std::vector<StoredSession> storedSessions(HeadlessUi& ui, BenchmarkService& service) {
+    std::vector<StoredSession> sessions;
+    forEachRow(ui, service.getSessionsPointer(), [&](Row& row) {
+        if (row.number("_id") >= 0) {
+            sessions.push_back(StoredSession{row.number("_id"), row.text("title"), row.text("configuration")});
+        }
+    });
+    std::sort(sessions.begin(), sessions.end(),
+              [](const StoredSession& a, const StoredSession& b) { return a.id < b.id; });
+    return sessions;
+}
+
+std::vector<ResultRow> sessionResults(HeadlessUi& ui, BenchmarkService& service, long long sessionId) {
+    std::vector<ResultRow> rows;
+    forEachRow(ui, service.getResultForSessionPointer(sessionId), [&](Row& row) {
+        ResultRow result;
+        result.testId = row.text("testId");
+        result.variantOf = row.text("variantOf");
+        result.variantName = row.text("variantName");
+        result.status = static_cast<int>(row.number("status"));
+        result.score = row.real("primaryScore");
+        result.unit = row.text("primaryUnit");
+        result.fps = row.real("secondaryScore");
+        if (result.status == 2) {
+            result.reason = row.text("minor");
+        }
+        rows.push_back(result);
+    });
+    return rows;
+}
+
+std::string resultText(const ResultRow& row, const Translate& translate) {
+    switch (row.status) {
+        case 1: {
+            std::string text = shortNumber(row.score) + " " + row.unit;
+            if (row.fps >= 0) {
+                text += " (" + shortNumber(row.fps) + " FPS)";
+            }
+            return text;
+        }
+        case 3:
+            return "CANCELLED";
+        case 2:
+            return row.reason.empty() ? "FAILED" : "FAILED: " + translate(row.reason);
+        default:
+            return "no result";
+    }
+}
+
+std::vector<std::string> resultsTable(const std::vector<ResultRow>& rows,
+                                      const std::vector<ListedTest>& incompatible, const Translate& translate) {
+    struct TableRow {
+        std::string name;
+        std::map<std::string, std::string> cells;
+    };
+    std::vector<TableRow> table;
+    std::vector<std::string> variants;
+    auto cell = [&](const std::string& test, const std::string& variant) -> std::string& {
+        if (std::find(variants.begin(), variants.end(), variant) == variants.end()) {
+            variants.push_back(variant);
+        }
+        const std::string name = translate(test);
+        auto found = std::find_if(table.begin(), table.end(), [&](const TableRow& r) { return r.name == name; });
+        if (found == table.end()) {
+            table.push_back(TableRow{name, {}});
+            found = table.end() - 1;
+        }
+        return found->cells[variant];
+    };
+    for (const ResultRow& row : rows) {
+        // A failure's reason is in the line the test ended with.
+        cell(row.variantOf, row.variantName) = row.status == 2 ? "FAILED" : resultText(row, translate);
+    }
+    for (const ListedTest& test : incompatible) {
+        cell(test.test, test.variant) = kIncompatible;
+    }
+    // On screen before offscreen, whatever ran first.
+    std::stable_sort(variants.begin(), variants.end(),
+                     [](const std::string& a, const std::string& b) { return a.empty() && !b.empty(); });
+
+    size_t nameWidth = 4;
+    std::map<std::string, size_t> widths;
+    for (const std::string& variant : variants) {
+        widths[variant] = variantHeading(variant).size();
+    }
+    for (const TableRow& row : table) {
+        nameWidth = std::max(nameWidth, row.name.size());
+        for (const auto& c : row.cells) {
+            widths[c.first] = std::max(widths[c.first], c.second.size());
+        }
+    }
+    std::vector<std::string> lines;
+    std::string heading = "  " + padded("Test", nameWidth);
+    for (const std::string& variant : variants) {
+        heading += "  " + padded(variantHeading(variant), widths[variant]);
+    }
+    lines.push_back(heading);
+    for (const TableRow& row : table) {
+        std::string line = "  " + padded(row.name, nameWidth);
+        for (const std::string& variant : variants) {
+            const auto found = row.cells.find(variant);
+            line += "  " + padded(found != row.cells.end() ? found->second : "-", widths[variant]);
+        }
+        lines.push_back(line);
+    }
+    for (std::string& line : lines) {
+        line.erase(line.find_last_not_of(' ') + 1);
+    }
+    return lines;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class BenchmarkService;
+class HeadlessUi;
+
+// One result of one test variant as the session's result cursor gives it.
+struct ResultRow {
+    std::string testId;
+    // The test and result without the variant: the table's row.
+    std::string variantOf;
+    std::string variantName;
+    // 1 OK, 2 failed (or incompatible), 3 cancelled.
+    int status = 0;
+    double score = 0;
+    std::string unit;
+    double fps = -1;
+    // A failed result's reason: a dictionary key or the engine's text.
+    std::string reason;
+};
+
+// One test of this machine's list, as the test cursor gives it.
+struct ListedTest {
+    std::string id;
+    // The test without its variant, and the variant's postfix.
+    std::string test;
+    std::string variant;
+    bool runnable = false;
+    bool runAlone = false;
+    // Why it cannot run here: a dictionary key.
+    std::string incompatibility;
+};
+
+struct StoredSession {
+    long long id = 0;
+    std::string title;
+    std::string configuration;
+};
+
+using Translate = std::function<std::string(const std::string& key)>;
+
+// The service's answers, read through its cursors; each call waits for the
+// rows while the service goes on working.
+std::vector<ListedTest> listedTests(HeadlessUi& ui, BenchmarkService& service);
+// Oldest first, without the best-results row.
+std::vector<StoredSession> storedSessions(HeadlessUi& ui, BenchmarkService& service);
+std::vector<ResultRow> sessionResults(HeadlessUi& ui, BenchmarkService& service, long long sessionId);
+
+// "45 Frames (1.5 FPS)", "FAILED: <reason>" or "CANCELLED".
+std::string resultText(const ResultRow& row, const Translate& translate);
+
+// A row per test, a column per variant (on screen, offscreen), each cell the
+// short result; `incompatible` adds the tests that could not run here.
+std::vector<std::string> resultsTable(const std::vector<ResultRow>& rows,
+                                      const std::vector<ListedTest>& incompatible, const Translate& translate);
