@@ -55,9 +55,12 @@ wait_for() {
   return 1
 }
 
+# The log file tells when the first program runs its test.
+log=$work/A/vistrel-headless.log
+rm -f "$log"
 run --tests "$test_id" --play-ms 3000 >"$work/first.out" 2>"$work/first.err" &
 first_pid=$!
-wait_for "$work/first.out" '^testLoaded$' || { tail -n 30 "$work/first.err" >&2; fail "the first program never ran its test"; }
+wait_for "$log" '^\[INFO \]: Executing runTest$' || { tail -n 30 "$work/first.err" >&2; fail "the first program never ran its test"; }
 
 # An outside reader holds a read transaction for 4 s while the test ends.
 key=$(od -An -v -tx1 "$work/A/results.key" | tr -d ' \n')
@@ -80,7 +83,7 @@ grep -qx 'vistrel-headless: Vistrel GL is already running' "$work/second.err" ||
 status=0
 run --list-sessions >"$work/list.out" 2>"$work/list.err" || status=$?
 ((status == 0)) || { tail -n 30 "$work/list.err" >&2; fail "listing beside a running program ended with $status"; }
-grep -q '^session ' "$work/list.out" || fail "listing beside a running program showed no session"
+grep -q '^Session ' "$work/list.out" || fail "listing beside a running program showed no session"
 
 wait "$reader_pid"
 grep -q '^reading 2$' "$work/reader.out" || fail "the reader did not read: $(cat "$work/reader.out")"
@@ -88,11 +91,11 @@ status=0
 wait "$first_pid" || status=$?
 first_pid=
 ((status == 0)) || { tail -n 30 "$work/first.err" >&2; fail "the first program ended with status $status"; }
-grep -q '^showResults$' "$work/first.out" || fail "the first program's session did not end"
+grep -q '^\[1/1\] .* \.\.\. .* Frames' "$work/first.out" || fail "the first program's session did not end"
 
 # Both sessions, each with its result, are stored.
 run --list-sessions >"$work/after.out" 2>"$work/after.err" || fail "listing afterwards failed"
-[[ $(grep -c '^session ' "$work/after.out") == 2 ]] || fail "expected two stored sessions: $(cat "$work/after.out")"
-[[ $(grep -c "^  OK     $test_id " "$work/after.out") == 2 ]] || fail "expected an OK result in each session"
-grep -q 'showError' "$work/first.out" "$work/after.out" && fail "a program showed an error"
+[[ $(grep -c '^Session ' "$work/after.out") == 2 ]] || fail "expected two stored sessions: $(cat "$work/after.out")"
+[[ $(grep -c ' Frames ' "$work/after.out") == 2 ]] || fail "expected a score in each session: $(cat "$work/after.out")"
+grep -qi 'error\|failed' "$work/first.out" "$work/after.out" && fail "a program showed an error"
 echo "PASS"
