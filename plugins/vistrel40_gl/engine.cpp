@@ -8,7 +8,7 @@
 #include "error.h"
 #include "graphicscontext.h"
 #include "linuxruntimeinfo.h"
-#include "pngwriter.h"
+#include "pngfile.h"
 
 namespace vistrel40 {
 
@@ -176,10 +176,15 @@ bool Engine::init() {
     }
     // Drivers that build shader code on first use would charge it to the
     // first measured frame; one unmeasured frame makes the load pay for it.
+    // Its length plans how the first measured frame is cut.
+    const auto warmUpStart = Clock::now();
     FrameGate gate(cancelled_);
+    gate.beginFrame(-1);
     target_.bind();
     workload_->render(settings_.startAnimationMs, width, height, gate);
+    gate.endFrame();
     gate.finish();
+    warmUpMs_ = millisecondsSince(warmUpStart);
     if (cancelled_) {
         return failInit(tfw::Result::CANCELLED, std::string());
     }
@@ -218,43 +223,72 @@ RunStats Engine::frameLoop(FrameLog& log) {
     const double batteryStart = settings_.batteryChargeDrop > 0 ? runtime.getBatteryLevel() : -1;
     double lastBatteryQuery = 0;
 
+    // The first copy to the window costs far more than the later ones (the
+    // window system sets up the surface): the warm-up frame pays for it
+    // before the clock starts.
+    Clock::time_point lastShown;
+    present(true, lastShown);
+    glFinish();
+
+    FrameGate gate(cancelled_);
     const auto start = Clock::now();
-    auto lastShown = start - std::chrono::hours(1);
     double lastEnd = 0;
-    while (!cancelled_) {
+    double lastFrameMs = warmUpMs_;
+    bool ended = false;
+    bool playTimeEnded = false;
+    // Counts the frames the gate saw end; true once the run is over. The
+    // frame that crosses the play time counts for its share inside it, so
+    // that the frames are counted over exactly the play time.
+    auto countFinished = [&]() {
+        for (const Clock::time_point finished : gate.takeFinishedFrames()) {
+            if (ended) {
+                break;
+            }
+            const double end = std::chrono::duration<double, std::milli>(finished - start).count();
+            lastFrameMs = end - lastEnd;
+            ++stats.frames;
+            stats.countedFrames += 1;
+            if (!settings_.endless && end >= settings_.playTimeMs) {
+                if (settings_.playTimeMs > 0) {
+                    stats.countedFrames -= (end - settings_.playTimeMs) / lastFrameMs;
+                    playTimeEnded = true;
+                }
+                ended = true;
+            }
+            log.frameTimesMs.push_back(static_cast<int>(std::lround(lastFrameMs)));
+            log.frameEndsMs.push_back(end);
+            lastEnd = end;
+            if (maxFrames > 0 && stats.frames >= maxFrames) {
+                ended = true;
+            }
+        }
+        return ended;
+    };
+
+    int submitted = 0;
+    while (!cancelled_ && !ended && (maxFrames == 0 || submitted < maxFrames)) {
         const auto frameStart = Clock::now();
         double time = settings_.startAnimationMs + millisecondsSince(start);
         if (single) {
             time = settings_.singleFrameMs;
         } else if (settings_.frameStepMs > 0) {
-            time = settings_.startAnimationMs + stats.frames * settings_.frameStepMs;
+            time = settings_.startAnimationMs + submitted * settings_.frameStepMs;
         }
-        FrameGate gate(cancelled_);
+        gate.beginFrame(lastFrameMs);
         target_.bind();
         workload_->render(time, target_.width, target_.height, gate);
-        if (!cancelled_) {
-            present(!settings_.offscreen, lastShown);
-        }
-        // Waiting for the GPU makes each frame time the time of a finished frame.
-        gate.finish();
         if (cancelled_) {
             // A frame cut short is no frame.
             break;
         }
-
-        const double end = millisecondsSince(start);
-        log.frameTimesMs.push_back(static_cast<int>(std::lround(end - lastEnd)));
-        log.frameEndsMs.push_back(end);
-        lastEnd = end;
-        ++stats.frames;
-        if (maxFrames > 0 && stats.frames >= maxFrames) {
+        present(!settings_.offscreen, lastShown);
+        gate.endFrame();
+        ++submitted;
+        if (countFinished()) {
             break;
         }
-        if (!settings_.endless && end >= settings_.playTimeMs) {
-            break;
-        }
-        if (batteryStart >= 0 && end - lastBatteryQuery >= settings_.batteryQueryMs) {
-            lastBatteryQuery = end;
+        if (batteryStart >= 0 && lastEnd - lastBatteryQuery >= settings_.batteryQueryMs) {
+            lastBatteryQuery = lastEnd;
             if (batteryStart - runtime.getBatteryLevel() >= settings_.batteryChargeDrop) {
                 break;
             }
@@ -270,7 +304,13 @@ RunStats Engine::frameLoop(FrameLog& log) {
             }
         }
     }
-    stats.measuredMs = millisecondsSince(start);
+    // Waiting for the GPU makes the last frames finished frames; one issued
+    // after the play time ended is not counted.
+    gate.finish();
+    if (!cancelled_) {
+        countFinished();
+    }
+    stats.measuredMs = playTimeEnded ? settings_.playTimeMs : stats.frames > 0 ? lastEnd : millisecondsSince(start);
     return stats;
 }
 
@@ -297,7 +337,13 @@ void Engine::run() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
         stats.lastFrame = readPixels(target_.width, target_.height);
         if (screenshot && *screenshot) {
-            writePng(screenshot, target_.width, target_.height, stats.lastFrame);
+            pngfile::Pixels pixels;
+            pixels.width = target_.width;
+            pixels.height = target_.height;
+            pixels.rgba = stats.lastFrame.data();
+            pixels.bottomRowFirst = true;
+            pixels.keepAlpha = false;
+            pngfile::write(screenshot, pixels);
         }
     }
     elapsedTimeMs_ = static_cast<int>(millisecondsSince(start));
@@ -338,7 +384,7 @@ void Engine::finishResults(const RunStats& stats, double score, const FrameLog& 
     }
     tfw::GfxResult& gfx = result.gfx_result;
     gfx.frame_count = stats.frames;
-    gfx.fps = stats.measuredMs > 0 ? stats.frames * 1000 / stats.measuredMs : 0;
+    gfx.fps = stats.measuredMs > 0 ? stats.countedFrames * 1000 / stats.measuredMs : 0;
     gfx.vendor = gl_.vendor;
     gfx.renderer = gl_.renderer;
     gfx.graphics_version = gl_.versionText;

@@ -70,6 +70,8 @@ private:
 
     tfw::Result::Status status_ = tfw::Result::FAILED;
     std::string error_;
+    // How long the load's unmeasured frame took.
+    double warmUpMs_ = -1;
     int loadTimeMs_ = -1;
     int elapsedTimeMs_ = -1;
     tfw::ResultGroup group_;

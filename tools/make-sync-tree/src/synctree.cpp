@@ -94,7 +94,7 @@ SyncTreeSummary buildSyncTree(const std::string& outDir, int deviceCount) {
 
     const std::vector<SampleDevice> devices = makeSampleDevices(deviceCount);
     for (const SampleDevice& device : devices) {
-        tree.add("image/device/" + device.slug + ".png", encodePng(drawDevice(device)));
+        tree.add("image/device/" + device.slug + ".png", drawDevice(device).png());
         ++summary.files;
     }
     summary.devices = static_cast<int>(devices.size());

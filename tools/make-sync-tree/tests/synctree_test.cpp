@@ -1,8 +1,8 @@
 // The sync tree as the program receives it: built by make-sync-tree, served
 // by scripts/sync-server.sh (nginx), mirrored by libreplo.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
@@ -17,7 +17,7 @@
 
 #include "comparedatabase.h"
 #include "datagateway.h"
-#include "pngwriter.h"
+#include "picture.h"
 #include "replo.h"
 #include "resultitem.h"
 #include "sampledevices.h"
@@ -41,11 +41,6 @@ void collectFiles(const std::string& root, const std::string& relative, std::set
             files.insert(path);
         }
     }
-}
-
-std::uint32_t bigEndianAt(const std::string& bytes, size_t at) {
-    return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
 TEST(SyncTree, ServedByNginxAndMirroredWithEveryChecksumChecked) {
@@ -138,23 +133,21 @@ TEST(SyncTree, CompareDatabaseAnswersTheCompareAndDuelQueries) {
     EXPECT_EQ("devices/" + devices.front().slug + ".png", duel.front().getIcon());
 }
 
+// Each device's picture reads back, through libpng, as the picture drawn.
 TEST(SyncTree, DevicePicturesArePngFiles) {
     for (const SampleDevice& device : makeSampleDevices(4)) {
-        const std::string png = encodePng(drawDevice(device));
-        ASSERT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
-        ASSERT_EQ("IHDR", png.substr(12, 4));
-        EXPECT_EQ(48u, bigEndianAt(png, 16));
-        EXPECT_EQ(48u, bigEndianAt(png, 20));
-        const size_t idat = png.find("IDAT");
-        ASSERT_NE(std::string::npos, idat);
-        const std::uint32_t length = bigEndianAt(png, idat - 4);
-        std::string raw(48 * (1 + 48 * 4), '\0');
-        uLongf rawSize = static_cast<uLongf>(raw.size());
-        ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(&raw[0]), &rawSize,
-                                   reinterpret_cast<const Bytef*>(png.data() + idat + 4), length));
-        EXPECT_EQ(raw.size(), rawSize);
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + idat), length + 4);
-        EXPECT_EQ(crc, bigEndianAt(png, idat + 4 + length));
+        SCOPED_TRACE(device.name);
+        const Picture picture = drawDevice(device);
+        const std::string png = picture.png();
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+        EXPECT_EQ(48u, image.width);
+        EXPECT_EQ(48u, image.height);
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+        EXPECT_EQ(picture.pixels, pixels);
     }
 }
 
