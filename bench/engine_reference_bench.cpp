@@ -1,4 +1,4 @@
-// engine_reference_bench [--play-ms N] [--repetitions N]
+// xvfb-run engine_reference_bench [--play-ms N] [--repetitions N]
 //
 // What the engine's harness costs: the engine's milliseconds per frame over
 // those of a plain loop with the plug-in's own shaders and calls (one pass
@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -91,7 +92,12 @@ int main(int argc, char** argv) {
         }
     }
     if (std::getenv(kChildVariable)) {
-        return runChild(argc, argv);
+        try {
+            return runChild(argc, argv);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "engine_reference_bench: %s (an X display is needed: xvfb-run)\n", e.what());
+            return 1;
+        }
     }
     if (playMs <= 0 || repetitions <= 0) {
         std::fprintf(stderr, "usage: engine_reference_bench [--play-ms N] [--repetitions N]\n");

@@ -1,4 +1,4 @@
-// engine_variation_bench [--play-ms N] [--runs N]
+// xvfb-run engine_variation_bench [--play-ms N] [--runs N]
 //
 // How much the engine's scores vary from run to run against the plain
 // reference loop with the same shaders and calls: each of three tests (the
@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +51,14 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
         }
     }
-    BenchSurface surface(320, 180, false);
+    std::unique_ptr<BenchSurface> made;
+    try {
+        made = std::make_unique<BenchSurface>(320, 180, false);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "engine_variation_bench: %s (an X display is needed: xvfb-run)\n", e.what());
+        return 1;
+    }
+    BenchSurface& surface = *made;
     for (const char* test : kTests) {
         for (const bool engine : {true, false}) {
             benchmark::RegisterBenchmark((std::string(engine ? "engine/" : "reference/") + test).c_str(), measure,

@@ -234,6 +234,9 @@ RunStats Engine::frameLoop(FrameLog& log) {
     const auto start = Clock::now();
     double lastEnd = 0;
     double lastFrameMs = warmUpMs_;
+    // Frames are seen ending when the gate waits, which can put two ends
+    // together; the mean of the last two plans the next frame.
+    double planMs = warmUpMs_;
     bool ended = false;
     bool playTimeEnded = false;
     // Counts the frames the gate saw end; true once the run is over. The
@@ -245,6 +248,7 @@ RunStats Engine::frameLoop(FrameLog& log) {
                 break;
             }
             const double end = std::chrono::duration<double, std::milli>(finished - start).count();
+            planMs = stats.frames > 0 ? (lastFrameMs + end - lastEnd) / 2 : end - lastEnd;
             lastFrameMs = end - lastEnd;
             ++stats.frames;
             stats.countedFrames += 1;
@@ -274,7 +278,7 @@ RunStats Engine::frameLoop(FrameLog& log) {
         } else if (settings_.frameStepMs > 0) {
             time = settings_.startAnimationMs + submitted * settings_.frameStepMs;
         }
-        gate.beginFrame(lastFrameMs);
+        gate.beginFrame(planMs);
         target_.bind();
         workload_->render(time, target_.width, target_.height, gate);
         if (cancelled_) {

@@ -124,6 +124,11 @@ void FrameGate::endFrame() {
     // window), unseen by the gate.
     issued_ = true;
     cut(true);
+    // A frame already done (a window system that waits for the frame when
+    // it shows it) is seen ended now rather than when the next one is cut.
+    while (!fences_.empty() && glClientWaitSync(fences_.front().sync, 0, 0) != GL_TIMEOUT_EXPIRED) {
+        waitUntilQueued(fences_.size() - 1);
+    }
 }
 
 void FrameGate::finish() {

@@ -40,7 +40,8 @@ public:
     // frame is cut (scissored to each band: the pixels are those of one
     // pass). False once the run is cancelled.
     bool inBands(int width, int height, const std::function<void()>& draw);
-    // Ends the frame with a fence and waits until only that fence is queued.
+    // Ends the frame with a fence and waits until at most that fence is
+    // queued.
     void endFrame();
     // Waits until every frame is done.
     void finish();

@@ -420,24 +420,31 @@ TEST(FrameGate, CutsOnlyFramesWhosePredecessorWasLong) {
 }
 
 // Whole frames with one fence at their end, the next one issued while the
-// last is under way: a frame is seen ended once the one after it is issued,
-// and the rest when the loop finishes.
-TEST(FrameGate, KeepsOneFrameQueuedBehindTheOneIssued) {
+// last may still be under way: after each frame, at most that frame is not
+// yet seen ended; finishing sees every end, in order.
+TEST(FrameGate, KeepsAtMostOneFrameQueuedBehindTheOneIssued) {
     TestSurface surface;
     ASSERT_TRUE(surface.context().makeCurrent());
     const std::atomic<bool> cancelled{false};
     vistrel40::FrameGate gate(cancelled);
-    std::vector<size_t> seen;
-    for (int frame = 0; frame < 3; ++frame) {
+    std::vector<vistrel40::FrameGate::Clock::time_point> ends;
+    for (size_t frame = 1; frame <= 4; ++frame) {
         gate.beginFrame(5);
         glClear(GL_COLOR_BUFFER_BIT);
         EXPECT_TRUE(gate.next());
         gate.endFrame();
-        seen.push_back(gate.takeFinishedFrames().size());
+        for (const auto end : gate.takeFinishedFrames()) {
+            ends.push_back(end);
+        }
+        EXPECT_GE(ends.size() + 1, frame);
+        EXPECT_LE(ends.size(), frame);
     }
     gate.finish();
-    seen.push_back(gate.takeFinishedFrames().size());
-    EXPECT_EQ((std::vector<size_t>{0, 1, 1, 1}), seen);
+    for (const auto end : gate.takeFinishedFrames()) {
+        ends.push_back(end);
+    }
+    EXPECT_EQ(4u, ends.size());
+    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
 
     // A cancel stops the drawing at the next cutting point, cut or not.
     std::atomic<bool> stop{true};

@@ -47,7 +47,7 @@ struct TestCost {
 };
 
 const TestCost kTestCosts[] = {
-    {"fernwood", 60, false},     {"fernwood_battery", 60, false}, {"nightgrid", 28, false},
+    {"fernwood", 40, false},     {"fernwood_battery", 40, false}, {"nightgrid", 28, false},
     {"nightgrid31", 18, false},  {"nightgrid31_battery", 18, false}, {"nightgrid311_wqhd", 10, false},
     {"4", 9, false},             {"tess", 25, false},             {"alu", 70, false},
     {"alu2", 22, false},         {"driver", 90, true},            {"driver2", 55, true},
@@ -107,8 +107,8 @@ SampleScore sampleScore(const SampleDevice& device, const CompareResultId& id, d
             const double vsynced = device.refreshRate * (0.985 + (random() % 140) / 10000.0);
             result.fps = std::min(result.fps, vsynced);
         }
-        result.fps = std::round(result.fps * 10.0) / 10.0;
         result.score = std::floor(result.fps * playSeconds);
+        result.fps = std::round(result.fps * 10.0) / 10.0;
     } else if (id.unit == "min") {
         result.score = std::floor(150.0 + 250.0 / (1.0 + device.power) * noise);
     } else if (id.unit == "mB PSNR") {

@@ -133,6 +133,79 @@ TEST(SyncTree, CompareDatabaseAnswersTheCompareAndDuelQueries) {
     EXPECT_EQ("devices/" + devices.front().slug + ".png", duel.front().getIcon());
 }
 
+// Past the 25,056 combinations of brand, series, number and suffix the
+// names go on with model numbers, and the names of a shorter list stay
+// those it had.
+TEST(SyncTree, DeviceNamesStayUniqueForAnyCount) {
+    const std::vector<SampleDevice> many = makeSampleDevices(40000);
+    ASSERT_EQ(40000u, many.size());
+    std::set<std::string> names;
+    std::set<std::string> slugs;
+    int models = 0;
+    for (const SampleDevice& device : many) {
+        names.insert(device.name);
+        slugs.insert(device.slug);
+        models += device.name.find(" Mk ") != std::string::npos;
+    }
+    EXPECT_EQ(many.size(), names.size());
+    EXPECT_EQ(many.size(), slugs.size());
+    EXPECT_GT(models, 40000 - 25056);
+
+    const std::vector<SampleDevice> few = makeSampleDevices(320);
+    for (size_t i = 0; i < few.size(); ++i) {
+        ASSERT_EQ(few[i].name, many[i].name) << i;
+        EXPECT_EQ(few[i].power, many[i].power);
+    }
+}
+
+// Scores follow the device's power and the test's weight, with noise; on
+// screen only devices fast enough reach their display's refresh rate.
+TEST(SyncTree, SampleScoresVaryWithTheDeviceAndTheTest) {
+    Poco::TemporaryFile work;
+    work.createDirectories();
+    const std::string path = work.path() + "/top-results.sqlite";
+    const std::vector<SampleDevice> devices = makeSampleDevices(400);
+    writeCompareDatabase(path, devices, embeddedResultIds());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    auto number = [db](const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr)) << sql;
+        EXPECT_EQ(SQLITE_ROW, sqlite3_step(statement)) << sql;
+        const double value = sqlite3_column_double(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    };
+    const std::string onscreen = " FROM result WHERE variant = 'on' AND sub_type = '' AND test_base = ";
+    struct Case {
+        const char* testBase;
+        // Least share of devices at their refresh rate, and most.
+        double minCapped;
+        double maxCapped;
+    };
+    // The light scene is capped on the faster devices, the heaviest scene
+    // on none; every test spreads its scores.
+    for (const Case c : {Case{"'fernwood'", 0.1, 0.6}, Case{"'4'", 0.0, 0.0}, Case{"'alu2'", 0.0, 0.3}}) {
+        SCOPED_TRACE(c.testBase);
+        const double count = number("SELECT count(*)" + onscreen + c.testBase);
+        ASSERT_GT(count, 300);
+        EXPECT_GT(number("SELECT count(DISTINCT score)" + onscreen + c.testBase), count * 0.6);
+        const double capped = number("SELECT count(*)" + onscreen + c.testBase + " AND fps >= 59");
+        EXPECT_GE(capped / count, c.minCapped);
+        EXPECT_LE(capped / count, c.maxCapped);
+        EXPECT_LE(number("SELECT max(fps)" + onscreen + c.testBase), 165);
+    }
+    // Desktops outscore phones on average, and the heaviest scene is the
+    // slowest.
+    const std::string offscreen =
+        "SELECT avg(score) FROM result JOIN device ON device._id = device_id WHERE variant = 'off' AND "
+        "test_base = 'alu2' AND form_factor = ";
+    EXPECT_GT(number(offscreen + "'desktop'"), 2 * number(offscreen + "'phone'"));
+    EXPECT_LT(number("SELECT avg(fps) FROM result WHERE variant = 'off' AND test_base = '4'"),
+              number("SELECT avg(fps) FROM result WHERE variant = 'off' AND test_base = 'nightgrid'"));
+}
+
 // Each device's picture reads back, through libpng, as the picture drawn.
 TEST(SyncTree, DevicePicturesArePngFiles) {
     for (const SampleDevice& device : makeSampleDevices(4)) {
