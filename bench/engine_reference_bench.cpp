@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "enginebench.h"
 #include "error.h"
@@ -62,19 +63,24 @@ int runChild(int argc, char** argv) {
     return 0;
 }
 
-// Median milliseconds per frame of each case, by name, from the child's
-// JSON report.
+// Median milliseconds per frame of each case ("engine/<test id>" or
+// "reference/<test id>") from the runs in the child's JSON report.
 std::map<std::string, double> readMedians(const std::string& path) {
     std::ifstream in(path);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     qel::JsonValue report;
     report.parse(text.c_str(), qel::throwOnError);
     const qel::JsonValue& runs = static_cast<const qel::JsonValue&>(report)["benchmarks"];
-    std::map<std::string, double> medians;
+    std::map<std::string, std::vector<double>> times;
     for (size_t i = 0; i < runs.size(); ++i) {
-        if (std::string(runs[i]["aggregate_name"].string("")) == "median") {
-            medians[runs[i]["run_name"].string("")] = runs[i]["real_time"].number(0);
+        if (std::string(runs[i]["run_type"].string("")) == "iteration" && !runs[i]["error_occurred"].boolean(false)) {
+            const std::string name = runs[i]["run_name"].string("");
+            times[name.substr(0, name.find('/', name.find('/') + 1))].push_back(runs[i]["real_time"].number(0));
         }
+    }
+    std::map<std::string, double> medians;
+    for (const auto& entry : times) {
+        medians[entry.first] = median(entry.second);
     }
     return medians;
 }
@@ -119,7 +125,7 @@ int main(int argc, char** argv) {
                                     " '" + self + "' --play-ms " + std::to_string(playMs) +
                                     " --benchmark_repetitions=" + std::to_string(repetitions) +
                                     " --benchmark_enable_random_interleaving=true" +
-                                    " --benchmark_report_aggregates_only=true" + " --benchmark_out='" + report +
+                                    " --benchmark_out='" + report +
                                     "' --benchmark_out_format=json >&2";
         std::fprintf(stderr, "LP_NUM_THREADS=%d\n", threads);
         const int status = std::system(command.c_str());
@@ -137,8 +143,8 @@ int main(int argc, char** argv) {
     for (const char* test : kTests) {
         std::printf("%-16s", test);
         for (const int threads : kThreadCounts) {
-            const double engine = medians[threads]["engine/" + std::string(test) + "/manual_time"];
-            const double reference = medians[threads]["reference/" + std::string(test) + "/manual_time"];
+            const double engine = medians[threads]["engine/" + std::string(test)];
+            const double reference = medians[threads]["reference/" + std::string(test)];
             std::printf(" |            %7.1f  %9.1f  %5.3f", engine, reference,
                         reference > 0 ? engine / reference : 0.0);
         }
