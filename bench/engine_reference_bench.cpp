@@ -34,29 +34,10 @@ const char* const kChildVariable = "ENGINE_REFERENCE_BENCH_CHILD";
 
 int playMs = 3000;
 
-void measure(benchmark::State& state, BenchSurface* surface, const std::string& testId, bool engine) {
-    for (auto _ : state) {
-        const BenchRun run = engine ? runEngine(*surface, testId, playMs) : runReference(*surface, testId, playMs);
-        if (!run.ok) {
-            state.SkipWithError("the run failed");
-            break;
-        }
-        state.SetIterationTime(run.msPerFrame() / 1000);
-        state.counters["frames"] = run.frames;
-    }
-}
-
 int runChild(int argc, char** argv) {
     BenchSurface surface(320, 180, false);
-    for (const char* test : kTests) {
-        for (const bool engine : {true, false}) {
-            benchmark::RegisterBenchmark((std::string(engine ? "engine/" : "reference/") + test).c_str(), measure,
-                                         &surface, std::string(test), engine)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
+    registerEngineAndReference(surface, std::vector<std::string>(std::begin(kTests), std::end(kTests)), playMs,
+                               nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,19 +25,6 @@ const char* const kTests[] = {"gl_alu2_off", "gl_fernwood_off", "gl_driver2_off"
 
 int playMs = 2000;
 std::map<std::string, std::vector<double>> scores;
-
-void measure(benchmark::State& state, BenchSurface* surface, const std::string& testId, bool engine) {
-    for (auto _ : state) {
-        const BenchRun run = engine ? runEngine(*surface, testId, playMs) : runReference(*surface, testId, playMs);
-        if (!run.ok) {
-            state.SkipWithError("the run failed");
-            break;
-        }
-        state.SetIterationTime(run.msPerFrame() / 1000);
-        state.counters["score"] = run.score;
-        scores[(engine ? "engine " : "reference ") + testId].push_back(run.score);
-    }
-}
 
 }  // namespace
 
@@ -59,16 +47,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     BenchSurface& surface = *made;
-    for (const char* test : kTests) {
-        for (const bool engine : {true, false}) {
-            benchmark::RegisterBenchmark((std::string(engine ? "engine/" : "reference/") + test).c_str(), measure,
-                                         &surface, std::string(test), engine)
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Repetitions(runs)
-                ->Unit(benchmark::kMillisecond);
-        }
-    }
+    registerEngineAndReference(surface, std::vector<std::string>(std::begin(kTests), std::end(kTests)), playMs,
+                               [](const std::string& testId, bool engine, const BenchRun& run) {
+                                   scores[(engine ? "engine " : "reference ") + testId].push_back(run.score);
+                               });
+    char repetitions[64];
+    std::snprintf(repetitions, sizeof repetitions, "--benchmark_repetitions=%d", runs);
+    rest.insert(rest.begin() + 1, repetitions);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     rest.insert(rest.begin() + 1, interleave);
     int restCount = static_cast<int>(rest.size());

@@ -1,5 +1,7 @@
 #include "enginebench.h"
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -84,20 +86,23 @@ BenchSurface::~BenchSurface() {
     }
 }
 
-BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs) {
-    const tfw::Descriptor descriptor = descriptorFor(surface, testId, playMs);
+tfw::ResultGroup runThroughRunner(GraphicsContext& context, const tfw::Descriptor& descriptor) {
     // Another build's plug-in may be measured against this one's reference.
     const char* pluginDir = std::getenv("ENGINE_BENCH_PLUGIN_DIR");
     TestRunner runner;
     std::thread worker([&] {
-        runner.loadTest(pluginDir && *pluginDir ? pluginDir : VISTREL40_PLUGIN_DIR, descriptor, &surface.context());
+        runner.loadTest(pluginDir && *pluginDir ? pluginDir : VISTREL40_PLUGIN_DIR, descriptor, &context);
         const tfw::ResultGroup loaded = runner.getResult();
         if (!loaded.results.empty() && loaded.results[0].status == tfw::Result::OK) {
             runner.run();
         }
     });
     worker.join();
-    const tfw::ResultGroup group = runner.getResult();
+    return runner.getResult();
+}
+
+BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs) {
+    const tfw::ResultGroup group = runThroughRunner(surface.context(), descriptorFor(surface, testId, playMs));
     BenchRun run;
     if (group.results.empty() || group.results[0].status != tfw::Result::OK) {
         return run;
@@ -161,6 +166,33 @@ BenchRun runReference(BenchSurface& surface, const std::string& testId, int play
     });
     worker.join();
     return run;
+}
+
+void registerEngineAndReference(BenchSurface& surface, const std::vector<std::string>& testIds, int playMs,
+                                RunObserver seen) {
+    for (const std::string& testId : testIds) {
+        for (const bool engine : {true, false}) {
+            auto measure = [&surface, testId, engine, playMs, seen](benchmark::State& state) {
+                for (auto _ : state) {
+                    const BenchRun run =
+                        engine ? runEngine(surface, testId, playMs) : runReference(surface, testId, playMs);
+                    if (!run.ok) {
+                        state.SkipWithError("the run failed");
+                        break;
+                    }
+                    state.SetIterationTime(run.msPerFrame() / 1000);
+                    state.counters["score"] = run.score;
+                    if (seen) {
+                        seen(testId, engine, run);
+                    }
+                }
+            };
+            benchmark::RegisterBenchmark(((engine ? "engine/" : "reference/") + testId).c_str(), measure)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
 }
 
 double mean(const std::vector<double>& values) {

@@ -4,11 +4,14 @@
 // service's test runner and the plug-in, and the plain reference loop that
 // draws the same test with the plug-in's own shaders and calls.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "descriptor.h"
 #include "graphicscontext.h"
+#include "resultgroup.h"
 
 // One run: the score with its unit, the frames over the measured time and
 // what one frame cost.
@@ -42,6 +45,11 @@ private:
     int height_;
 };
 
+// Loads and runs the descriptor's test through the test runner on a worker
+// thread, as a session does, with the plug-in of this build or the one in
+// the directory ENGINE_BENCH_PLUGIN_DIR names; the runner's result.
+tfw::ResultGroup runThroughRunner(GraphicsContext& context, const tfw::Descriptor& descriptor);
+
 // The embedded test through the test runner and the plug-in (this build's,
 // or the one in the directory ENGINE_BENCH_PLUGIN_DIR names), with its own
 // render size, for `playMs` of play.
@@ -52,6 +60,14 @@ BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs)
 // `playMs`; the frame that crosses the play time counts for its share
 // inside it, as the engine counts. The score counts frames.
 BenchRun runReference(BenchSurface& surface, const std::string& testId, int playMs);
+
+// Registers the Google Benchmark cases "engine/<test id>" and
+// "reference/<test id>" for each test: one run an iteration, timed by its
+// milliseconds per frame, with its score as a counter; `seen` is told of
+// every run.
+using RunObserver = std::function<void(const std::string& testId, bool engine, const BenchRun& run)>;
+void registerEngineAndReference(BenchSurface& surface, const std::vector<std::string>& testIds, int playMs,
+                                RunObserver seen);
 
 // Mean, and standard deviation over mean in percent.
 double mean(const std::vector<double>& values);
