@@ -100,6 +100,7 @@ bool Engine::isCancelled() {
 bool Engine::failInit(tfw::Result::Status status, const std::string& error) {
     status_ = status;
     error_ = error;
+    gate_.reset();
     pool_.releaseAll();
     workload_.reset();
     context_->detachThread();
@@ -178,12 +179,13 @@ bool Engine::init() {
     // first measured frame; one unmeasured frame makes the load pay for it.
     // Its length plans how the first measured frame is cut.
     const auto warmUpStart = Clock::now();
-    FrameGate gate(cancelled_);
-    gate.beginFrame(-1);
+    gate_ = std::make_unique<FrameGate>(cancelled_);
+    gate_->beginFrame(-1);
     target_.bind();
-    workload_->render(settings_.startAnimationMs, width, height, gate);
-    gate.endFrame();
-    gate.finish();
+    workload_->render(settings_.startAnimationMs, width, height, *gate_);
+    gate_->endFrame();
+    gate_->finish();
+    gate_->takeFinishedFrames();
     warmUpMs_ = millisecondsSince(warmUpStart);
     if (cancelled_) {
         return failInit(tfw::Result::CANCELLED, std::string());
@@ -230,7 +232,8 @@ RunStats Engine::frameLoop(FrameLog& log) {
     present(true, lastShown);
     glFinish();
 
-    FrameGate gate(cancelled_);
+    // The gate of the warm-up frame, which knows how that frame could be cut.
+    FrameGate& gate = *gate_;
     const auto start = Clock::now();
     double lastEnd = 0;
     double lastFrameMs = warmUpMs_;
@@ -357,6 +360,7 @@ void Engine::run() {
     error_.clear();
     finishResults(stats, score, log, batteryStart, batteryEnd);
 
+    gate_.reset();
     pool_.releaseAll();
     workload_.reset();
     context_->detachThread();

@@ -63,6 +63,7 @@ private:
     GlPool pool_;
     RenderTarget target_;
     std::unique_ptr<Workload> workload_;
+    std::unique_ptr<FrameGate> gate_;
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     bool loaded_ = false;
