@@ -50,13 +50,14 @@ int main(int argc, char** argv) {
         const double n = static_cast<double>(playSeconds.size());
         const double freeSlope = (n * st - sumT * sumF) / (n * tt - sumT * sumT);
         const double intercept = (sumF - freeSlope * sumT) / n;
-        std::printf("%s: frames = %.2f per second; free line %.2f + %.2f per second\n", test, slope, intercept,
-                    freeSlope);
+        std::printf("%s: frames = %.2f per second; free line %.2f + %.2f per second\n", test, slope,
+                    intercept, freeSlope);
         double worst = 0;
         for (size_t i = 0; i < playSeconds.size(); ++i) {
             const double deviation = 100 * (medians[i] / (slope * playSeconds[i]) - 1);
             worst = std::max(worst, std::fabs(deviation));
-            std::printf("  %2d s: %8.2f frames, %+6.2f %% from the line\n", playSeconds[i], medians[i], deviation);
+            std::printf("  %2d s: %8.2f frames, %+6.2f %% from the line\n", playSeconds[i], medians[i],
+                        deviation);
         }
         std::printf("  largest deviation %.2f %%\n", worst);
     }

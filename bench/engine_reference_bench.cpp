@@ -36,8 +36,8 @@ int playMs = 3000;
 
 int runChild(int argc, char** argv) {
     BenchSurface surface(320, 180, false);
-    registerEngineAndReference(surface, std::vector<std::string>(std::begin(kTests), std::end(kTests)), playMs,
-                               nullptr);
+    registerEngineAndReference(surface, std::vector<std::string>(std::begin(kTests), std::end(kTests)),
+                               playMs, nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -54,9 +54,11 @@ std::map<std::string, double> readMedians(const std::string& path) {
     const qel::JsonValue& runs = static_cast<const qel::JsonValue&>(report)["benchmarks"];
     std::map<std::string, std::vector<double>> times;
     for (size_t i = 0; i < runs.size(); ++i) {
-        if (std::string(runs[i]["run_type"].string("")) == "iteration" && !runs[i]["error_occurred"].boolean(false)) {
+        if (std::string(runs[i]["run_type"].string("")) == "iteration" &&
+            !runs[i]["error_occurred"].boolean(false)) {
             const std::string name = runs[i]["run_name"].string("");
-            times[name.substr(0, name.find('/', name.find('/') + 1))].push_back(runs[i]["real_time"].number(0));
+            times[name.substr(0, name.find('/', name.find('/') + 1))].push_back(
+                runs[i]["real_time"].number(0));
         }
     }
     std::map<std::string, double> medians;
@@ -102,12 +104,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         close(fd);
-        const std::string command = std::string(kChildVariable) + "=1 LP_NUM_THREADS=" + std::to_string(threads) +
-                                    " '" + self + "' --play-ms " + std::to_string(playMs) +
+        const std::string command = std::string(kChildVariable) +
+                                    "=1 LP_NUM_THREADS=" + std::to_string(threads) + " '" + self +
+                                    "' --play-ms " + std::to_string(playMs) +
                                     " --benchmark_repetitions=" + std::to_string(repetitions) +
-                                    " --benchmark_enable_random_interleaving=true" +
-                                    " --benchmark_out='" + report +
-                                    "' --benchmark_out_format=json >&2";
+                                    " --benchmark_enable_random_interleaving=true" + " --benchmark_out='" +
+                                    report + "' --benchmark_out_format=json >&2";
         std::fprintf(stderr, "LP_NUM_THREADS=%d\n", threads);
         const int status = std::system(command.c_str());
         medians[threads] = status == 0 ? readMedians(report) : std::map<std::string, double>();

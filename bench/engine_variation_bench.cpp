@@ -47,8 +47,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     BenchSurface& surface = *made;
-    registerEngineAndReference(surface, std::vector<std::string>(std::begin(kTests), std::end(kTests)), playMs,
-                               [](const std::string& testId, bool engine, const BenchRun& run) {
+    registerEngineAndReference(surface, std::vector<std::string>(std::begin(kTests), std::end(kTests)),
+                               playMs, [](const std::string& testId, bool engine, const BenchRun& run) {
                                    scores[(engine ? "engine " : "reference ") + testId].push_back(run.score);
                                });
     char repetitions[64];
@@ -62,12 +62,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nscore variation over %d runs of %d ms (coefficient of variation)\n", runs, playMs);
-    std::printf("%-18s %12s %12s %10s %12s\n", "test", "engine mean", "engine cv", "ref mean", "reference cv");
+    std::printf("%-18s %12s %12s %10s %12s\n", "test", "engine mean", "engine cv", "ref mean",
+                "reference cv");
     for (const char* test : kTests) {
         const std::vector<double>& engine = scores[std::string("engine ") + test];
         const std::vector<double>& reference = scores[std::string("reference ") + test];
-        std::printf("%-18s %12.2f %11.2f%% %10.2f %11.2f%%\n", test, mean(engine), coefficientOfVariation(engine),
-                    mean(reference), coefficientOfVariation(reference));
+        std::printf("%-18s %12.2f %11.2f%% %10.2f %11.2f%%\n", test, mean(engine),
+                    coefficientOfVariation(engine), mean(reference), coefficientOfVariation(reference));
     }
     return 0;
 }

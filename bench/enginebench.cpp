@@ -33,8 +33,8 @@ tfw::Descriptor descriptorFor(const BenchSurface& surface, const std::string& te
 
 // The workload behind an embedded test id, as the plug-in's factories make it.
 std::unique_ptr<vistrel40::Workload> workloadFor(const std::string& testId) {
-    const std::string family = testId.substr(0, testId.rfind("_off") == testId.size() - 4 ? testId.size() - 4
-                                                                                          : testId.size());
+    const std::string family =
+        testId.substr(0, testId.rfind("_off") == testId.size() - 4 ? testId.size() - 4 : testId.size());
     if (family == "gl_alu" || family == "gl_alu2") {
         return vistrel40::makeAluWorkload(family == "gl_alu2" ? 2 : 1);
     }
@@ -102,7 +102,8 @@ tfw::ResultGroup runThroughRunner(GraphicsContext& context, const tfw::Descripto
 }
 
 BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs) {
-    const tfw::ResultGroup group = runThroughRunner(surface.context(), descriptorFor(surface, testId, playMs));
+    const tfw::ResultGroup group =
+        runThroughRunner(surface.context(), descriptorFor(surface, testId, playMs));
     BenchRun run;
     if (group.results.empty() || group.results[0].status != tfw::Result::OK) {
         return run;

@@ -64,9 +64,10 @@ std::string needsSimpleShading(const GlInfo& gl, const char* feature) {
     if (!gl.desktop || gl.version >= 33 || gl.version < 30) {
         return needsVersion(gl, 33, 30, feature);
     }
-    const char* missing = !gl.hasExtension("GL_ARB_explicit_attrib_location") ? "GL_ARB_explicit_attrib_location"
+    const char* missing = !gl.hasExtension("GL_ARB_explicit_attrib_location")
+                              ? "GL_ARB_explicit_attrib_location"
                           : gl.version < 32 && !gl.hasExtension("GL_ARB_sync") ? "GL_ARB_sync"
-                                                                                : nullptr;
+                                                                               : nullptr;
     return missing ? std::string(feature) + " needs " + missing + " on " + gl.describe() : std::string();
 }
 
@@ -317,7 +318,9 @@ RunStats Engine::frameLoop(FrameLog& log) {
     if (!cancelled_) {
         countFinished();
     }
-    stats.measuredMs = playTimeEnded ? settings_.playTimeMs : stats.frames > 0 ? lastEnd : millisecondsSince(start);
+    stats.measuredMs = playTimeEnded      ? settings_.playTimeMs
+                       : stats.frames > 0 ? lastEnd
+                                          : millisecondsSince(start);
     return stats;
 }
 

@@ -337,7 +337,8 @@ TEST(EngineIncompatible, SimpleWorkloadsRunOnOpenGl30) {
         const tfw::Result& result = outcome.group.results.at(0);
         EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
         EXPECT_GT(result.score, 0);
-        EXPECT_EQ(0u, result.gfx_result.graphics_version.rfind("3.0", 0)) << result.gfx_result.graphics_version;
+        EXPECT_EQ(0u, result.gfx_result.graphics_version.rfind("3.0", 0))
+            << result.gfx_result.graphics_version;
     }
     const EngineOutcome outcome = runEngine(surface, embeddedDescriptor("gl_blending"));
     EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
@@ -389,8 +390,8 @@ TEST(FrameGate, CutsOnlyFramesWhosePredecessorWasLong) {
         int bands;
     };
     const Case cases[] = {
-        {10, 1080, 1},   {50, 1080, 1},  {51, 1080, 2},   {120, 1080, 3},  {1000, 1080, 17},
-        {100000, 720, 12}, {-1, 1080, 9}, {-1, 540, 5}, {200, 64, 1},
+        {10, 1080, 1},     {50, 1080, 1}, {51, 1080, 2}, {120, 1080, 3}, {1000, 1080, 17},
+        {100000, 720, 12}, {-1, 1080, 9}, {-1, 540, 5},  {200, 64, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lastFrameMs << " ms, " << c.height << " rows");

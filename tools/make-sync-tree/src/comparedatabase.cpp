@@ -47,11 +47,21 @@ struct TestCost {
 };
 
 const TestCost kTestCosts[] = {
-    {"fernwood", 40, false},     {"fernwood_battery", 40, false}, {"nightgrid", 28, false},
-    {"nightgrid31", 18, false},  {"nightgrid31_battery", 18, false}, {"nightgrid311_wqhd", 10, false},
-    {"4", 9, false},             {"tess", 25, false},             {"alu", 70, false},
-    {"alu2", 22, false},         {"driver", 90, true},            {"driver2", 55, true},
-    {"fill", 4000, false},       {"fill2", 2500, false},          {"blending", 9000, false},
+    {"fernwood", 40, false},
+    {"fernwood_battery", 40, false},
+    {"nightgrid", 28, false},
+    {"nightgrid31", 18, false},
+    {"nightgrid31_battery", 18, false},
+    {"nightgrid311_wqhd", 10, false},
+    {"4", 9, false},
+    {"tess", 25, false},
+    {"alu", 70, false},
+    {"alu2", 22, false},
+    {"driver", 90, true},
+    {"driver2", 55, true},
+    {"fill", 4000, false},
+    {"fill2", 2500, false},
+    {"blending", 9000, false},
 };
 
 TestCost costOf(const std::string& testBase) {
@@ -75,7 +85,8 @@ bool countsFrames(const std::string& unit) {
 // The play time of the test's embedded descriptor in seconds; a score that
 // counts frames is the frames in that time.
 double playSecondsOf(const CompareResultId& id) {
-    const std::string name = "config/" + id.api + "_" + id.testBase + (id.variant == "off" ? "_off" : "") + ".json";
+    const std::string name =
+        "config/" + id.api + "_" + id.testBase + (id.variant == "off" ? "_off" : "") + ".json";
     const char* text = static_cast<const char*>(findEmbeddedResource(name.c_str(), nullptr));
     if (!text) {
         return 30.0;
