@@ -12,11 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "datagateway.h"
 #include "eglgraphicscontext.h"
-#include "testrunner.h"
+#include "enginebench.h"
 
 namespace {
 
@@ -39,16 +38,7 @@ Figure runCase(GraphicsContext& context, const std::string& testId, int width, i
     if (drawCount > 0) {
         descriptor.raw_config["draw_count"] = drawCount;
     }
-    TestRunner runner;
-    std::thread worker([&] {
-        runner.loadTest(VISTREL40_PLUGIN_DIR, descriptor, &context);
-        const tfw::ResultGroup loaded = runner.getResult();
-        if (!loaded.results.empty() && loaded.results[0].status == tfw::Result::OK) {
-            runner.run();
-        }
-    });
-    worker.join();
-    const tfw::ResultGroup group = runner.getResult();
+    const tfw::ResultGroup group = runThroughRunner(context, descriptor);
     Figure figure;
     if (!group.results.empty() && group.results[0].status == tfw::Result::OK) {
         const tfw::Result& result = group.results[0];

@@ -15,6 +15,7 @@ packages=(
   pciutils fonts-dejavu-core fonts-noto-cjk fontconfig libxml2-utils valgrind
   clang libclang-rt-14-dev
   nginx curl rapidjson-dev nlohmann-json3-dev
+  libpng-dev
 )
 
 missing=()

@@ -8,7 +8,7 @@
 #include "error.h"
 #include "graphicscontext.h"
 #include "linuxruntimeinfo.h"
-#include "pngwriter.h"
+#include "pngfile.h"
 
 namespace vistrel40 {
 
@@ -65,9 +65,10 @@ std::string needsSimpleShading(const GlInfo& gl, const char* feature) {
     if (!gl.desktop || gl.version >= 33 || gl.version < 30) {
         return needsVersion(gl, 33, 30, feature);
     }
-    const char* missing = !gl.hasExtension("GL_ARB_explicit_attrib_location") ? "GL_ARB_explicit_attrib_location"
+    const char* missing = !gl.hasExtension("GL_ARB_explicit_attrib_location")
+                              ? "GL_ARB_explicit_attrib_location"
                           : gl.version < 32 && !gl.hasExtension("GL_ARB_sync") ? "GL_ARB_sync"
-                                                                                : nullptr;
+                                                                               : nullptr;
     return missing ? std::string(feature) + " needs " + missing + " on " + gl.describe() : std::string();
 }
 
@@ -101,6 +102,7 @@ bool Engine::isCancelled() {
 bool Engine::failInit(tfw::Result::Status status, const std::string& error) {
     status_ = status;
     error_ = error;
+    gate_.reset();
     pool_.releaseAll();
     workload_.reset();
     context_->detachThread();
@@ -177,10 +179,16 @@ bool Engine::init() {
     }
     // Drivers that build shader code on first use would charge it to the
     // first measured frame; one unmeasured frame makes the load pay for it.
-    FrameGate gate(cancelled_);
+    // Its length plans how the first measured frame is cut.
+    const auto warmUpStart = Clock::now();
+    gate_ = std::make_unique<FrameGate>(cancelled_);
+    gate_->beginFrame(-1);
     target_.bind();
-    workload_->render(settings_.startAnimationMs, width, height, gate);
-    gate.finish();
+    workload_->render(settings_.startAnimationMs, width, height, *gate_);
+    gate_->endFrame();
+    gate_->finish();
+    gate_->takeFinishedFrames();
+    warmUpMs_ = millisecondsSince(warmUpStart);
     if (cancelled_) {
         return failInit(tfw::Result::CANCELLED, std::string());
     }
@@ -219,43 +227,77 @@ RunStats Engine::frameLoop(FrameLog& log) {
     const double batteryStart = settings_.batteryChargeDrop > 0 ? runtime.getBatteryLevel() : -1;
     double lastBatteryQuery = 0;
 
+    // The first copy to the window costs far more than the later ones (the
+    // window system sets up the surface): the warm-up frame pays for it
+    // before the clock starts.
+    Clock::time_point lastShown;
+    present(true, lastShown);
+    glFinish();
+
+    // The gate of the warm-up frame, which knows how that frame could be cut.
+    FrameGate& gate = *gate_;
     const auto start = Clock::now();
-    auto lastShown = start - std::chrono::hours(1);
     double lastEnd = 0;
-    while (!cancelled_) {
+    double lastFrameMs = warmUpMs_;
+    // Frames are seen ending when the gate waits, which can put two ends
+    // together; the mean of the last two plans the next frame.
+    double planMs = warmUpMs_;
+    bool ended = false;
+    bool playTimeEnded = false;
+    // Counts the frames the gate saw end; true once the run is over. The
+    // frame that crosses the play time counts for its share inside it, so
+    // that the frames are counted over exactly the play time.
+    auto countFinished = [&]() {
+        for (const Clock::time_point finished : gate.takeFinishedFrames()) {
+            if (ended) {
+                break;
+            }
+            const double end = std::chrono::duration<double, std::milli>(finished - start).count();
+            planMs = stats.frames > 0 ? (lastFrameMs + end - lastEnd) / 2 : end - lastEnd;
+            lastFrameMs = end - lastEnd;
+            ++stats.frames;
+            stats.countedFrames += 1;
+            if (!settings_.endless && end >= settings_.playTimeMs) {
+                if (settings_.playTimeMs > 0) {
+                    stats.countedFrames -= (end - settings_.playTimeMs) / lastFrameMs;
+                    playTimeEnded = true;
+                }
+                ended = true;
+            }
+            log.frameTimesMs.push_back(static_cast<int>(std::lround(lastFrameMs)));
+            log.frameEndsMs.push_back(end);
+            lastEnd = end;
+            if (maxFrames > 0 && stats.frames >= maxFrames) {
+                ended = true;
+            }
+        }
+        return ended;
+    };
+
+    int submitted = 0;
+    while (!cancelled_ && !ended && (maxFrames == 0 || submitted < maxFrames)) {
         const auto frameStart = Clock::now();
         double time = settings_.startAnimationMs + millisecondsSince(start);
         if (single) {
             time = settings_.singleFrameMs;
         } else if (settings_.frameStepMs > 0) {
-            time = settings_.startAnimationMs + stats.frames * settings_.frameStepMs;
+            time = settings_.startAnimationMs + submitted * settings_.frameStepMs;
         }
-        FrameGate gate(cancelled_);
+        gate.beginFrame(planMs);
         target_.bind();
         workload_->render(time, target_.width, target_.height, gate);
-        if (!cancelled_) {
-            present(!settings_.offscreen, lastShown);
-        }
-        // Waiting for the GPU makes each frame time the time of a finished frame.
-        gate.finish();
         if (cancelled_) {
             // A frame cut short is no frame.
             break;
         }
-
-        const double end = millisecondsSince(start);
-        log.frameTimesMs.push_back(static_cast<int>(std::lround(end - lastEnd)));
-        log.frameEndsMs.push_back(end);
-        lastEnd = end;
-        ++stats.frames;
-        if (maxFrames > 0 && stats.frames >= maxFrames) {
+        present(!settings_.offscreen, lastShown);
+        gate.endFrame();
+        ++submitted;
+        if (countFinished()) {
             break;
         }
-        if (!settings_.endless && end >= settings_.playTimeMs) {
-            break;
-        }
-        if (batteryStart >= 0 && end - lastBatteryQuery >= settings_.batteryQueryMs) {
-            lastBatteryQuery = end;
+        if (batteryStart >= 0 && lastEnd - lastBatteryQuery >= settings_.batteryQueryMs) {
+            lastBatteryQuery = lastEnd;
             if (batteryStart - runtime.getBatteryLevel() >= settings_.batteryChargeDrop) {
                 break;
             }
@@ -271,7 +313,15 @@ RunStats Engine::frameLoop(FrameLog& log) {
             }
         }
     }
-    stats.measuredMs = millisecondsSince(start);
+    // Waiting for the GPU makes the last frames finished frames; one issued
+    // after the play time ended is not counted.
+    gate.finish();
+    if (!cancelled_) {
+        countFinished();
+    }
+    stats.measuredMs = playTimeEnded      ? settings_.playTimeMs
+                       : stats.frames > 0 ? lastEnd
+                                          : millisecondsSince(start);
     return stats;
 }
 
@@ -298,7 +348,13 @@ void Engine::run() {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target_.framebuffer);
         stats.lastFrame = readPixels(target_.width, target_.height);
         if (screenshot && *screenshot) {
-            writePng(screenshot, target_.width, target_.height, stats.lastFrame);
+            pngfile::Pixels pixels;
+            pixels.width = target_.width;
+            pixels.height = target_.height;
+            pixels.rgba = stats.lastFrame.data();
+            pixels.bottomRowFirst = true;
+            pixels.keepAlpha = false;
+            pngfile::write(screenshot, pixels);
         }
     }
     elapsedTimeMs_ = static_cast<int>(millisecondsSince(start));
@@ -308,6 +364,7 @@ void Engine::run() {
     error_.clear();
     finishResults(stats, score, log, batteryStart, batteryEnd);
 
+    gate_.reset();
     pool_.releaseAll();
     workload_.reset();
     context_->detachThread();
@@ -339,7 +396,7 @@ void Engine::finishResults(const RunStats& stats, double score, const FrameLog& 
     }
     tfw::GfxResult& gfx = result.gfx_result;
     gfx.frame_count = stats.frames;
-    gfx.fps = stats.measuredMs > 0 ? stats.frames * 1000 / stats.measuredMs : 0;
+    gfx.fps = stats.measuredMs > 0 ? stats.countedFrames * 1000 / stats.measuredMs : 0;
     gfx.vendor = gl_.vendor;
     gfx.renderer = gl_.renderer;
     gfx.graphics_version = gl_.versionText;

@@ -63,6 +63,7 @@ private:
     GlPool pool_;
     RenderTarget target_;
     std::unique_ptr<Workload> workload_;
+    std::unique_ptr<FrameGate> gate_;
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
     bool loaded_ = false;
@@ -70,6 +71,8 @@ private:
 
     tfw::Result::Status status_ = tfw::Result::FAILED;
     std::string error_;
+    // How long the load's unmeasured frame took.
+    double warmUpMs_ = -1;
     int loadTimeMs_ = -1;
     int elapsedTimeMs_ = -1;
     tfw::ResultGroup group_;

@@ -3,39 +3,77 @@
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <functional>
+#include <vector>
 
 namespace vistrel40 {
 
-// Cuts the GPU work of a frame into pieces, so that a cancel waits for the
-// piece under way rather than for the whole frame, however slow the frame.
-// Each piece is submitted with a fence and the gate waits for the piece
-// before it: the GPU stays busy while the next piece is issued, and at most
-// two pieces are ever queued.
+// Paces the GPU work of a run, frame by frame. A short frame goes to the GPU
+// whole, with one fence at its end, while the next frame is issued: cutting
+// it would add flushes and waits that change what is measured. A frame whose
+// predecessor took longer than the cancel budget is cut into pieces of about
+// that budget each, so that a cancel waits for a piece rather than for the
+// whole frame. At most two pieces or frames are ever queued.
 class FrameGate {
 public:
+    using Clock = std::chrono::steady_clock;
+
+    // Frames that took longer than this are cut into pieces this long.
+    static constexpr double kCancelBudgetMs = 50;
+
     explicit FrameGate(const std::atomic<bool>& cancelled) : cancelled_(cancelled) {}
-    // Forgets a piece still under way; the frame loop finishes first.
+    // Forgets what is still queued; the frame loop finishes first.
     ~FrameGate();
     FrameGate(const FrameGate&) = delete;
     FrameGate& operator=(const FrameGate&) = delete;
 
-    // Ends a piece; false once the run is cancelled, when the frame should
-    // stop drawing.
+    // Starts a frame planned from the last one's length in milliseconds; a
+    // negative length (nothing known yet) cuts the frame as finely as the
+    // workload allows.
+    void beginFrame(double lastFrameMs);
+    // A point where the frame may be cut; false once the run is cancelled,
+    // when the frame should stop drawing.
     bool next();
-    // Draws a pass in horizontal bands of the viewport, scissored to each
-    // and a piece each: the pixels are those of one pass, but a cancel waits
-    // for a band. False once the run is cancelled.
+    // Draws a full-screen pass, in horizontal bands of the viewport when the
+    // frame is cut (scissored to each band: the pixels are those of one
+    // pass). False once the run is cancelled.
     bool inBands(int width, int height, const std::function<void()>& draw);
-    // Waits until every piece is done.
+    // Ends the frame with a fence and waits until at most that fence is
+    // queued.
+    void endFrame();
+    // Waits until every frame is done.
     void finish();
     bool cancelled() const { return cancelled_; }
 
+    // When each frame ended since the last call, as seen by the waits, in
+    // order. A frame ends when its last fence is seen signalled.
+    std::vector<Clock::time_point> takeFinishedFrames();
+
 private:
-    void waitForPrevious();
+    struct Fence {
+        GLsync sync;
+        bool endsFrame;
+    };
+    enum class Cut { Whole, Budget, Finest };
+
+    void cut(bool endsFrame);
+    void waitUntilQueued(size_t queued);
 
     const std::atomic<bool>& cancelled_;
-    GLsync previous_ = nullptr;
+    std::deque<Fence> fences_;
+    std::vector<Clock::time_point> finished_;
+    Cut mode_ = Cut::Finest;
+    // The estimated GPU time of one cutting point (a `next` or a pass) of
+    // this frame, and of the work issued since the last cut.
+    double pointMs_ = 0;
+    double uncutMs_ = 0;
+    // GL work was issued since the last fence.
+    bool issued_ = false;
+    // Cutting points of this frame and the last, which share its length.
+    int points_ = 0;
+    int lastPoints_ = 0;
 };
 
 }  // namespace vistrel40

@@ -13,7 +13,12 @@ namespace vistrel40 {
 
 // What the frame loop measured, for the workloads' scores.
 struct RunStats {
+    // Frames drawn and finished.
     int frames = 0;
+    // The frames within the measured time: as `frames`, but when the play
+    // time ended the run, the frame that crossed it counts for its share
+    // inside it and the measured time is the play time.
+    double countedFrames = 0;
     double measuredMs = 0;
     int width = 0;
     int height = 0;
@@ -42,7 +47,7 @@ public:
 
     // May stop early, with any figure, when `cancelled` turns true.
     virtual double score(const RunStats& stats, const std::atomic<bool>& /*cancelled*/) const {
-        return stats.frames;
+        return stats.countedFrames;
     }
     virtual const char* unit() const { return "Frames"; }
     virtual bool wantsLastFrame() const { return false; }

@@ -23,6 +23,8 @@ namespace QtUI {
 namespace {
 
 const int kBatchSize = 25;
+// A pause in typing this long runs the search.
+const int kSearchPauseMs = 200;
 const double kLoadMoreAt = 0.9;
 // The scale of the own-device bar while no other device is listed.
 const double kEmptyListMaximum = 1000.0;
@@ -53,6 +55,9 @@ ComparePage::ComparePage(QWidget* parent) : QWidget(parent), ui(new Ui::CompareP
     connect(ui->testListWidget, &SelectableScrollWidget::currentItemChanged, this,
             &ComparePage::onTestItemChanged);
     connect(ui->searchLineEdit, &QLineEdit::textEdited, this, &ComparePage::onSearchFilter);
+    searchPause.setSingleShot(true);
+    searchPause.setInterval(kSearchPauseMs);
+    connect(&searchPause, &QTimer::timeout, this, &ComparePage::requestCompareResults);
     connect(ui->duelSectionCloseButton, &QPushButton::clicked, this, &ComparePage::onDuelCloseClicked);
     connect(ui->compareScrollWidget, &ScrollWidget::scrolled, this, &ComparePage::onScrolled);
     connect(ui->compareScrollWidget, &ScrollWidget::resized, this,
@@ -158,10 +163,12 @@ void ComparePage::onTestItemChanged(SelectableWidget* current, SelectableWidget*
 
 void ComparePage::onSearchFilter(const QString& text) {
     filter = text.toStdString();
-    requestCompareResults();
+    searchPause.start();
 }
 
 void ComparePage::requestCompareResults() {
+    // Whatever asks now replaces a search still waiting for its pause.
+    searchPause.stop();
     // Without a selected test there is nothing to compare.
     if (service == nullptr || compareModel == nullptr || testId.empty()) {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -20,7 +21,8 @@ namespace QtUI {
 
 // The tests the user has a best result for; for the selected one, the
 // user's own score above the scores of other devices from the compare
-// database, best first, with a search field over the device names. A click
+// database, best first, with a search field over the device names (searched
+// once typing pauses). A click
 // on a device opens the duel of this device against that one, test by test.
 // The page asks the service for the compare and duel cursors itself.
 class ComparePage : public QWidget {
@@ -68,6 +70,9 @@ private:
     std::string testId;
     std::string filter;
     CompareWidget* ownDeviceRow = nullptr;
+    // Typing restarts it; the search runs once typing pauses, so a query
+    // that the next keystroke would replace is never asked.
+    QTimer searchPause;
 };
 
 }  // namespace QtUI

@@ -203,8 +203,7 @@ private slots:
         f.service.calls.clear();
 
         QTest::keyClicks(f.search(), "De");
-        QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_blending D",
-                                                            "getCompareResultsPointer gl_blending De"}));
+        QTRY_COMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_blending De"}));
         QCOMPARE(qobject_cast<TestWidget*>(f.tests()->currentItem())->index().row(), 1);
         QCOMPARE(labelText(f.ownRow(), "scoreLabel"), QString("3000.0"));
 
@@ -212,6 +211,39 @@ private slots:
         f.service.calls.clear();
         f.tests()->setCurrentRow(0);
         QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_alu De"}));
+    }
+
+    // The search runs once typing pauses: keys closer together than the
+    // pause make one query with the whole text, slower typing one per key,
+    // and a test chosen meanwhile asks at once, replacing the waiting search.
+    void searchWaitsForAPauseInTyping() {
+        struct Case {
+            const char* name;
+            int keyDelayMs;
+            std::vector<std::string> calls;
+        };
+        const Case cases[] = {
+            {"fast typing", 40, {"getCompareResultsPointer gl_alu Dev"}},
+            {"slow typing",
+             400,
+             {"getCompareResultsPointer gl_alu D", "getCompareResultsPointer gl_alu De",
+              "getCompareResultsPointer gl_alu Dev"}},
+        };
+        for (const Case& c : cases) {
+            Page f(devices(3));
+            f.service.calls.clear();
+            QTest::keyClicks(f.search(), "Dev", Qt::NoModifier, c.keyDelayMs);
+            QTest::qWait(400);
+            QVERIFY2(f.service.calls == c.calls, c.name);
+        }
+
+        Page f(devices(3));
+        f.service.calls.clear();
+        QTest::keyClicks(f.search(), "Dev");
+        QVERIFY(f.service.calls.empty());
+        f.tests()->setCurrentRow(1);
+        QTest::qWait(400);
+        QCOMPARE(f.service.calls, std::vector<std::string>({"getCompareResultsPointer gl_blending Dev"}));
     }
 
     void deviceClickOpensTheDuel() {

@@ -13,6 +13,7 @@
 
 #include "enginetestsupport.h"
 #include "fernwoodimage.h"
+#include "framegate.h"
 #include "glhelpers.h"
 #include "testrunner.h"
 
@@ -259,12 +260,20 @@ TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
     descriptor.raw_config["play_time"] = 300;
     outcome = runEngine(surface, descriptor);
     const tfw::Result& result = outcome.group.results.at(0);
-    // The frame that crosses the play time is the last one.
+    // The frame that crosses the play time is the last one, and counts for
+    // its share inside it: the score is the frames in exactly the play time.
     const std::vector<int>& frames = result.gfx_result.frametimes;
     ASSERT_FALSE(frames.empty());
-    EXPECT_GE(result.measured_time, 300);
-    EXPECT_LE(result.measured_time - frames.back(), 300 + 5);
-    EXPECT_EQ(result.score, result.gfx_result.frame_count);
+    EXPECT_EQ(300, result.measured_time);
+    EXPECT_LE(result.score, result.gfx_result.frame_count);
+    EXPECT_GT(result.score, result.gfx_result.frame_count - 1);
+    EXPECT_NEAR(result.score * 1000 / 300, result.gfx_result.fps, 1e-6);
+    int sum = 0;
+    for (int frame : frames) {
+        sum += frame;
+    }
+    EXPECT_GE(sum, 300 - static_cast<int>(frames.size()));
+    EXPECT_LE(sum - frames.back(), 300 + static_cast<int>(frames.size()));
 }
 
 // This machine has no battery: the performance result stands, the lifetime
@@ -279,7 +288,8 @@ TEST(EngineBattery, WithoutBatteryTheLifetimeIsIncompatible) {
     EXPECT_EQ("gl_fernwood_battery_performance", performance.result_id);
     EXPECT_EQ(tfw::Result::OK, performance.status);
     EXPECT_EQ("Frame", performance.unit);
-    EXPECT_EQ(performance.gfx_result.frame_count, performance.score);
+    EXPECT_LE(performance.score, performance.gfx_result.frame_count);
+    EXPECT_GT(performance.score, performance.gfx_result.frame_count - 1);
     EXPECT_EQ("gl_fernwood_battery_lifetime", lifetime.result_id);
     EXPECT_EQ("min", lifetime.unit);
     if (lifetime.status != tfw::Result::OK) {
@@ -328,7 +338,8 @@ TEST(EngineIncompatible, SimpleWorkloadsRunOnOpenGl30) {
         const tfw::Result& result = outcome.group.results.at(0);
         EXPECT_EQ(tfw::Result::OK, result.status) << result.error_string;
         EXPECT_GT(result.score, 0);
-        EXPECT_EQ(0u, result.gfx_result.graphics_version.rfind("3.0", 0)) << result.gfx_result.graphics_version;
+        EXPECT_EQ(0u, result.gfx_result.graphics_version.rfind("3.0", 0))
+            << result.gfx_result.graphics_version;
     }
     const EngineOutcome outcome = runEngine(surface, embeddedDescriptor("gl_blending"));
     EXPECT_EQ(tfw::Result::INCOMPATIBLE, outcome.group.results.at(0).status);
@@ -366,6 +377,85 @@ TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
     EXPECT_EQ(tfw::Result::FAILED, failed.group.results.at(0).status);
     EXPECT_FALSE(failed.leftCurrent);
     EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+}
+
+// How the gate cuts a full-screen pass, planned from the last frame's
+// length: whole when that was short, in pieces of about the cancel budget
+// when it was long, as finely as the workload allows when it is unknown.
+TEST(FrameGate, CutsOnlyFramesWhosePredecessorWasLong) {
+    TestSurface surface;
+    ASSERT_TRUE(surface.context().makeCurrent());
+    struct Case {
+        double lastFrameMs;
+        int height;
+        int bands;
+    };
+    const Case cases[] = {
+        {10, 1080, 1},     {50, 1080, 1}, {51, 1080, 2}, {120, 1080, 3}, {1000, 1080, 17},
+        {100000, 720, 12}, {-1, 1080, 9}, {-1, 540, 5},  {200, 64, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lastFrameMs << " ms, " << c.height << " rows");
+        const std::atomic<bool> cancelled{false};
+        vistrel40::FrameGate gate(cancelled);
+        // One frame with one pass tells the gate what a pass costs.
+        gate.beginFrame(1);
+        gate.inBands(1920, c.height, [] {});
+        gate.endFrame();
+        gate.beginFrame(c.lastFrameMs);
+        int bands = 0;
+        GLint lastBand[4] = {};
+        EXPECT_TRUE(gate.inBands(1920, c.height, [&] {
+            ++bands;
+            if (glIsEnabled(GL_SCISSOR_TEST)) {
+                glGetIntegerv(GL_SCISSOR_BOX, lastBand);
+            } else {
+                lastBand[3] = c.height;
+            }
+        }));
+        EXPECT_EQ(c.bands, bands);
+        // The bands end at the last row.
+        EXPECT_EQ(c.height, lastBand[1] + lastBand[3]);
+        gate.finish();
+    }
+    surface.context().detachThread();
+}
+
+// Whole frames with one fence at their end, the next one issued while the
+// last may still be under way: after each frame, at most that frame is not
+// yet seen ended; finishing sees every end, in order.
+TEST(FrameGate, KeepsAtMostOneFrameQueuedBehindTheOneIssued) {
+    TestSurface surface;
+    ASSERT_TRUE(surface.context().makeCurrent());
+    const std::atomic<bool> cancelled{false};
+    vistrel40::FrameGate gate(cancelled);
+    std::vector<vistrel40::FrameGate::Clock::time_point> ends;
+    for (size_t frame = 1; frame <= 4; ++frame) {
+        gate.beginFrame(5);
+        glClear(GL_COLOR_BUFFER_BIT);
+        EXPECT_TRUE(gate.next());
+        gate.endFrame();
+        for (const auto end : gate.takeFinishedFrames()) {
+            ends.push_back(end);
+        }
+        EXPECT_GE(ends.size() + 1, frame);
+        EXPECT_LE(ends.size(), frame);
+    }
+    gate.finish();
+    for (const auto end : gate.takeFinishedFrames()) {
+        ends.push_back(end);
+    }
+    EXPECT_EQ(4u, ends.size());
+    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
+
+    // A cancel stops the drawing at the next cutting point, cut or not.
+    std::atomic<bool> stop{true};
+    vistrel40::FrameGate stopped(stop);
+    stopped.beginFrame(5);
+    EXPECT_FALSE(stopped.next());
+    EXPECT_FALSE(stopped.inBands(64, 64, [] {}));
+    stopped.finish();
+    surface.context().detachThread();
 }
 
 TEST(EngineShaders, CompileFailureCarriesTheDriverLog) {

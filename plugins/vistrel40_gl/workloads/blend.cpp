@@ -101,7 +101,7 @@ public:
         if (stats.measuredMs <= 0) {
             return 0;
         }
-        const double bytes = 8.0 * kLayers * stats.width * stats.height * stats.frames;
+        const double bytes = 8.0 * kLayers * stats.width * stats.height * stats.countedFrames;
         return bytes / 1e6 / (stats.measuredMs / 1000);
     }
     const char* unit() const override { return "MB/s"; }

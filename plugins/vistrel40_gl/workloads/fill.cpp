@@ -179,7 +179,7 @@ public:
             return 0;
         }
         const double texels =
-            static_cast<double>(kLayers) * textures_ * stats.width * stats.height * stats.frames;
+            static_cast<double>(kLayers) * textures_ * stats.width * stats.height * stats.countedFrames;
         return texels / 1e6 / (stats.measuredMs / 1000);
     }
     const char* unit() const override { return "MTexel/s"; }

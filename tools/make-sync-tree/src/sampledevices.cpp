@@ -1,8 +1,9 @@
 #include "sampledevices.h"
 
+#include <algorithm>
 #include <cctype>
 #include <random>
-#include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -26,6 +27,22 @@ const FormFactor kFormFactors[] = {
 };
 
 const char* const kSuffixes[] = {"", " Plus", " Max", " Lite", " S", " Pro"};
+
+// Draws of a taken name before the generator takes a model number instead.
+const int kRetries = 8;
+
+// Displays in use: most run at 60 Hz, faster panels are rarer.
+double refreshRateFor(const FormFactor& formFactor, unsigned roll) {
+    const std::string name = formFactor.name;
+    const int percent = static_cast<int>(roll % 100);
+    if (name == "phone" || name == "tablet") {
+        return percent < 60 ? 60 : percent < 85 ? 90 : 120;
+    }
+    if (name == "laptop") {
+        return percent < 70 ? 60 : percent < 90 ? 120 : 144;
+    }
+    return percent < 55 ? 60 : percent < 70 ? 75 : percent < 90 ? 144 : 165;
+}
 
 std::string slugOf(const std::string& name) {
     std::string slug;
@@ -68,8 +85,14 @@ void drawBody(Picture& picture, int x0, int y0, int x1, int y1, int border, std:
 
 std::vector<SampleDevice> makeSampleDevices(int count) {
     std::mt19937 random(20161104u);
+    // Displays draw from their own sequence, so that they change no name.
+    std::mt19937 displays(60u);
     std::vector<SampleDevice> devices;
-    std::set<std::string> names;
+    devices.reserve(static_cast<size_t>(std::max(count, 0)));
+    std::unordered_set<std::string> names;
+    // Retries while the combinations last: the early names stay those of
+    // smaller lists.
+    int retries = 0;
     while (static_cast<int>(devices.size()) < count) {
         const FormFactor& formFactor = formFactorFor(random());
         const std::string brand = kBrands[random() % (sizeof(kBrands) / sizeof(kBrands[0]))];
@@ -78,8 +101,15 @@ std::vector<SampleDevice> makeSampleDevices(int count) {
         const std::string suffix = kSuffixes[random() % (sizeof(kSuffixes) / sizeof(kSuffixes[0]))];
         SampleDevice device;
         device.name = brand + " " + series + " " + number + suffix;
-        if (!names.insert(device.name).second) {
+        if (names.count(device.name) && retries < kRetries) {
+            ++retries;
             continue;
+        }
+        retries = 0;
+        // Once they run out, a later model of a taken name: "... Mk 2".
+        const std::string base = device.name;
+        for (int model = 2; !names.insert(device.name).second; ++model) {
+            device.name = base + " Mk " + std::to_string(model);
         }
         device.slug = slugOf(device.name);
         device.formFactor = formFactor.name;
@@ -87,6 +117,7 @@ std::vector<SampleDevice> makeSampleDevices(int count) {
         device.power = formFactor.minPower + share * (formFactor.maxPower - formFactor.minPower);
         device.colour = (0x40u + random() % 0xa0u) << 24 | (0x40u + random() % 0xa0u) << 16 |
                         (0x40u + random() % 0xa0u) << 8 | 0xffu;
+        device.refreshRate = refreshRateFor(formFactor, displays());
         devices.push_back(device);
     }
     return devices;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pngwriter.h"
+#include "picture.h"
 
 // A device of the sample compare database. Names are made up from invented
 // brand and series words: no real product, maker or person.
@@ -16,10 +16,12 @@ struct SampleDevice {
     std::string formFactor;
     // Relative graphics speed, about 0.2 to 6.
     double power = 1.0;
+    // Of its display, in Hz: onscreen tests run at most this fast.
+    double refreshRate = 60.0;
     std::uint32_t colour = 0;
 };
 
-// The same list on every run.
+// The same list on every run, with unique names for any count.
 std::vector<SampleDevice> makeSampleDevices(int count);
 
 // A small picture of the device's form factor in its colour.

@@ -7,6 +7,7 @@
 #include <Poco/Path.h>
 #include <Poco/StreamCopier.h>
 
+#include <future>
 #include <set>
 #include <stdexcept>
 
@@ -93,15 +94,21 @@ SyncTreeSummary buildSyncTree(const std::string& outDir, int deviceCount) {
     }
 
     const std::vector<SampleDevice> devices = makeSampleDevices(deviceCount);
+    // The database and the pictures share nothing but the device list: at
+    // tens of thousands of devices each takes seconds, so they are made side
+    // by side.
+    const std::string compare = "compare/top-results.sqlite";
+    const std::string comparePath = tree.contentPath(compare);
+    createParent(comparePath);
+    std::future<int> results = std::async(std::launch::async, [comparePath, &devices] {
+        return writeCompareDatabase(comparePath, devices, embeddedResultIds());
+    });
     for (const SampleDevice& device : devices) {
-        tree.add("image/device/" + device.slug + ".png", encodePng(drawDevice(device)));
+        tree.add("image/device/" + device.slug + ".png", drawDevice(device).png());
         ++summary.files;
     }
     summary.devices = static_cast<int>(devices.size());
-
-    const std::string compare = "compare/top-results.sqlite";
-    createParent(tree.contentPath(compare));
-    summary.results = writeCompareDatabase(tree.contentPath(compare), devices, embeddedResultIds());
+    summary.results = results.get();
     tree.addWritten(compare);
     ++summary.files;
 

@@ -1,8 +1,8 @@
 // The sync tree as the program receives it: built by make-sync-tree, served
 // by scripts/sync-server.sh (nginx), mirrored by libreplo.
 #include <gtest/gtest.h>
+#include <png.h>
 #include <sqlite3.h>
-#include <zlib.h>
 
 #include <Poco/DirectoryIterator.h>
 #include <Poco/File.h>
@@ -25,7 +25,7 @@
 
 #include "comparedatabase.h"
 #include "datagateway.h"
-#include "pngwriter.h"
+#include "picture.h"
 #include "replo.h"
 #include "resultitem.h"
 #include "sampledevices.h"
@@ -49,11 +49,6 @@ void collectFiles(const std::string& root, const std::string& relative, std::set
             files.insert(path);
         }
     }
-}
-
-std::uint32_t bigEndianAt(const std::string& bytes, size_t at) {
-    return std::uint32_t(std::uint8_t(bytes[at])) << 24 | std::uint32_t(std::uint8_t(bytes[at + 1])) << 16 |
-           std::uint32_t(std::uint8_t(bytes[at + 2])) << 8 | std::uint32_t(std::uint8_t(bytes[at + 3]));
 }
 
 TEST(SyncTree, ServedByNginxAndMirroredWithEveryChecksumChecked) {
@@ -146,23 +141,94 @@ TEST(SyncTree, CompareDatabaseAnswersTheCompareAndDuelQueries) {
     EXPECT_EQ("devices/" + devices.front().slug + ".png", duel.front().getIcon());
 }
 
+// Past the 25,056 combinations of brand, series, number and suffix the
+// names go on with model numbers, and the names of a shorter list stay
+// those it had.
+TEST(SyncTree, DeviceNamesStayUniqueForAnyCount) {
+    const std::vector<SampleDevice> many = makeSampleDevices(40000);
+    ASSERT_EQ(40000u, many.size());
+    std::set<std::string> names;
+    std::set<std::string> slugs;
+    int models = 0;
+    for (const SampleDevice& device : many) {
+        names.insert(device.name);
+        slugs.insert(device.slug);
+        models += device.name.find(" Mk ") != std::string::npos;
+    }
+    EXPECT_EQ(many.size(), names.size());
+    EXPECT_EQ(many.size(), slugs.size());
+    EXPECT_GT(models, 40000 - 25056);
+
+    const std::vector<SampleDevice> few = makeSampleDevices(320);
+    for (size_t i = 0; i < few.size(); ++i) {
+        ASSERT_EQ(few[i].name, many[i].name) << i;
+        EXPECT_EQ(few[i].power, many[i].power);
+    }
+}
+
+// Scores follow the device's power and the test's weight, with noise; on
+// screen only devices fast enough reach their display's refresh rate.
+TEST(SyncTree, SampleScoresVaryWithTheDeviceAndTheTest) {
+    Poco::TemporaryFile work;
+    work.createDirectories();
+    const std::string path = work.path() + "/top-results.sqlite";
+    const std::vector<SampleDevice> devices = makeSampleDevices(400);
+    writeCompareDatabase(path, devices, embeddedResultIds());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    auto number = [db](const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr)) << sql;
+        EXPECT_EQ(SQLITE_ROW, sqlite3_step(statement)) << sql;
+        const double value = sqlite3_column_double(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    };
+    const std::string onscreen = " FROM result WHERE variant = 'on' AND sub_type = '' AND test_base = ";
+    struct Case {
+        const char* testBase;
+        // Least share of devices at their refresh rate, and most.
+        double minCapped;
+        double maxCapped;
+    };
+    // The light scene is capped on the faster devices, the heaviest scene
+    // on none; every test spreads its scores.
+    for (const Case c : {Case{"'fernwood'", 0.1, 0.6}, Case{"'4'", 0.0, 0.0}, Case{"'alu2'", 0.0, 0.3}}) {
+        SCOPED_TRACE(c.testBase);
+        const double count = number("SELECT count(*)" + onscreen + c.testBase);
+        ASSERT_GT(count, 300);
+        EXPECT_GT(number("SELECT count(DISTINCT score)" + onscreen + c.testBase), count * 0.6);
+        const double capped = number("SELECT count(*)" + onscreen + c.testBase + " AND fps >= 59");
+        EXPECT_GE(capped / count, c.minCapped);
+        EXPECT_LE(capped / count, c.maxCapped);
+        EXPECT_LE(number("SELECT max(fps)" + onscreen + c.testBase), 165);
+    }
+    // Desktops outscore phones on average, and the heaviest scene is the
+    // slowest.
+    const std::string offscreen =
+        "SELECT avg(score) FROM result JOIN device ON device._id = device_id WHERE variant = 'off' AND "
+        "test_base = 'alu2' AND form_factor = ";
+    EXPECT_GT(number(offscreen + "'desktop'"), 2 * number(offscreen + "'phone'"));
+    EXPECT_LT(number("SELECT avg(fps) FROM result WHERE variant = 'off' AND test_base = '4'"),
+              number("SELECT avg(fps) FROM result WHERE variant = 'off' AND test_base = 'nightgrid'"));
+}
+
+// Each device's picture reads back, through libpng, as the picture drawn.
 TEST(SyncTree, DevicePicturesArePngFiles) {
     for (const SampleDevice& device : makeSampleDevices(4)) {
-        const std::string png = encodePng(drawDevice(device));
-        ASSERT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
-        ASSERT_EQ("IHDR", png.substr(12, 4));
-        EXPECT_EQ(48u, bigEndianAt(png, 16));
-        EXPECT_EQ(48u, bigEndianAt(png, 20));
-        const size_t idat = png.find("IDAT");
-        ASSERT_NE(std::string::npos, idat);
-        const std::uint32_t length = bigEndianAt(png, idat - 4);
-        std::string raw(48 * (1 + 48 * 4), '\0');
-        uLongf rawSize = static_cast<uLongf>(raw.size());
-        ASSERT_EQ(Z_OK, uncompress(reinterpret_cast<Bytef*>(&raw[0]), &rawSize,
-                                   reinterpret_cast<const Bytef*>(png.data() + idat + 4), length));
-        EXPECT_EQ(raw.size(), rawSize);
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(png.data() + idat), length + 4);
-        EXPECT_EQ(crc, bigEndianAt(png, idat + 4 + length));
+        SCOPED_TRACE(device.name);
+        const Picture picture = drawDevice(device);
+        const std::string png = picture.png();
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size())) << image.message;
+        EXPECT_EQ(48u, image.width);
+        EXPECT_EQ(48u, image.height);
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) << image.message;
+        EXPECT_EQ(picture.pixels, pixels);
     }
 }
 

@@ -9,11 +9,10 @@ struct Picture {
     Picture(int width, int height) : width(width), height(height), pixels(size_t(width) * height * 4, 0) {}
 
     void set(int x, int y, std::uint32_t rgba);
+    // The bytes of a PNG file of the picture.
+    std::string png() const;
 
     int width;
     int height;
     std::vector<std::uint8_t> pixels;
 };
-
-// The picture as the bytes of a PNG file (8-bit RGBA, no interlace).
-std::string encodePng(const Picture& picture);

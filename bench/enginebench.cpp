@@ -1,0 +1,222 @@
+#include "enginebench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <stdexcept>
+#include <thread>
+
+#include "datagateway.h"
+#include "eglgraphicscontext.h"
+#include "glfwgraphicscontext.h"
+#include "glfwgraphicswindow.h"
+#include "glhelpers.h"
+#include "testrunner.h"
+#include "workload.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+tfw::Descriptor descriptorFor(const BenchSurface& surface, const std::string& testId, int playMs) {
+    DataGateway data;
+    tfw::Descriptor descriptor = data.loadDescriptor(testId);
+    descriptor.env.width = surface.width();
+    descriptor.env.height = surface.height();
+    descriptor.raw_config["play_time"] = playMs;
+    return descriptor;
+}
+
+// The workload behind an embedded test id, as the plug-in's factories make it.
+std::unique_ptr<vistrel40::Workload> workloadFor(const std::string& testId) {
+    const std::string family =
+        testId.substr(0, testId.rfind("_off") == testId.size() - 4 ? testId.size() - 4 : testId.size());
+    if (family == "gl_alu" || family == "gl_alu2") {
+        return vistrel40::makeAluWorkload(family == "gl_alu2" ? 2 : 1);
+    }
+    if (family == "gl_fill" || family == "gl_fill2") {
+        return vistrel40::makeFillWorkload(family == "gl_fill2" ? 2 : 1);
+    }
+    if (family == "gl_driver" || family == "gl_driver2") {
+        return vistrel40::makeDriverWorkload(family == "gl_driver2" ? 2 : 1, 0);
+    }
+    if (family == "gl_fernwood") {
+        return vistrel40::makeSceneWorkload(vistrel40::SceneTier::Fernwood);
+    }
+    throw std::runtime_error("no reference loop for " + testId);
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+struct BenchSurface::Window {
+    GLFWGraphicsWindow window;
+};
+
+BenchSurface::BenchSurface(int width, int height, bool window) : width_(width), height_(height) {
+    if (window) {
+        window_ = std::make_unique<Window>();
+        window_->window.create(width, height, "engine benchmark", false,
+                               {tfw::ApiDefinition(tfw::ApiDefinition::GL, 4, 3)}, "desktop_core", false);
+        context_ = std::make_unique<GLFWGraphicsContext>(window_->window.handle(), false);
+    } else {
+        auto egl = std::make_unique<EGLGraphicsContext>();
+        egl->setConfig(GraphicsConfig{8, 8, 8, -1, 24, -1, -1, false});
+        egl->setVersion(4, 3);
+        egl->setDesktopGL(GraphicsContext::FLAG_CORE_PROFILE);
+        if (!egl->initWithPbuffer(width, height)) {
+            throw std::runtime_error("no OpenGL context");
+        }
+        context_ = std::move(egl);
+    }
+    context_->detachThread();
+}
+
+BenchSurface::~BenchSurface() {
+    context_.reset();
+    if (window_) {
+        window_->window.destroy();
+    }
+}
+
+tfw::ResultGroup runThroughRunner(GraphicsContext& context, const tfw::Descriptor& descriptor) {
+    // Another build's plug-in may be measured against this one's reference.
+    const char* pluginDir = std::getenv("ENGINE_BENCH_PLUGIN_DIR");
+    TestRunner runner;
+    std::thread worker([&] {
+        runner.loadTest(pluginDir && *pluginDir ? pluginDir : VISTREL40_PLUGIN_DIR, descriptor, &context);
+        const tfw::ResultGroup loaded = runner.getResult();
+        if (!loaded.results.empty() && loaded.results[0].status == tfw::Result::OK) {
+            runner.run();
+        }
+    });
+    worker.join();
+    return runner.getResult();
+}
+
+BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs) {
+    const tfw::ResultGroup group =
+        runThroughRunner(surface.context(), descriptorFor(surface, testId, playMs));
+    BenchRun run;
+    if (group.results.empty() || group.results[0].status != tfw::Result::OK) {
+        return run;
+    }
+    const tfw::Result& result = group.results[0];
+    run.ok = true;
+    run.score = result.score;
+    run.unit = result.unit;
+    run.measuredMs = result.measured_time;
+    // The reported rate is the frames over the measured time.
+    run.frames = result.gfx_result.fps * result.measured_time / 1000;
+    return run;
+}
+
+BenchRun runReference(BenchSurface& surface, const std::string& testId, int playMs) {
+    const tfw::Descriptor descriptor = descriptorFor(surface, testId, playMs);
+    const vistrel40::RunSettings settings = vistrel40::RunSettings::fromDescriptor(descriptor);
+    const int width = settings.offscreen ? settings.offscreenWidth : surface.width();
+    const int height = settings.offscreen ? settings.offscreenHeight : surface.height();
+    BenchRun run;
+    std::thread worker([&] {
+        GraphicsContext& context = surface.context();
+        if (!context.makeCurrent()) {
+            return;
+        }
+        const vistrel40::GlInfo gl = vistrel40::GlInfo::ofCurrentContext();
+        vistrel40::GlPool pool;
+        vistrel40::RenderTarget target;
+        std::unique_ptr<vistrel40::Workload> workload = workloadFor(testId);
+        const std::atomic<bool> cancelled{false};
+        std::string error;
+        if (target.create(pool, width, height) && workload->load(pool, gl, width, height, cancelled, error)) {
+            // A gate told that frames are short never cuts one.
+            vistrel40::FrameGate whole(cancelled);
+            auto frame = [&](double timeMs) {
+                whole.beginFrame(0);
+                target.bind();
+                workload->render(timeMs, width, height, whole);
+                glFinish();
+            };
+            frame(settings.startAnimationMs);
+            const auto start = Clock::now();
+            double lastEnd = 0;
+            while (true) {
+                frame(settings.startAnimationMs + millisecondsSince(start));
+                const double end = millisecondsSince(start);
+                if (end >= playMs) {
+                    run.frames += (playMs - lastEnd) / (end - lastEnd);
+                    break;
+                }
+                run.frames += 1;
+                lastEnd = end;
+            }
+            run.ok = true;
+            run.measuredMs = playMs;
+            run.score = run.frames;
+            run.unit = "Frames";
+        }
+        pool.releaseAll();
+        context.detachThread();
+    });
+    worker.join();
+    return run;
+}
+
+void registerEngineAndReference(BenchSurface& surface, const std::vector<std::string>& testIds, int playMs,
+                                RunObserver seen) {
+    for (const std::string& testId : testIds) {
+        for (const bool engine : {true, false}) {
+            auto measure = [&surface, testId, engine, playMs, seen](benchmark::State& state) {
+                for (auto _ : state) {
+                    const BenchRun run =
+                        engine ? runEngine(surface, testId, playMs) : runReference(surface, testId, playMs);
+                    if (!run.ok) {
+                        state.SkipWithError("the run failed");
+                        break;
+                    }
+                    state.SetIterationTime(run.msPerFrame() / 1000);
+                    state.counters["score"] = run.score;
+                    if (seen) {
+                        seen(testId, engine, run);
+                    }
+                }
+            };
+            benchmark::RegisterBenchmark(((engine ? "engine/" : "reference/") + testId).c_str(), measure)
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+double mean(const std::vector<double>& values) {
+    return values.empty() ? 0 : std::accumulate(values.begin(), values.end(), 0.0) / values.size();
+}
+
+double coefficientOfVariation(const std::vector<double>& values) {
+    const double m = mean(values);
+    if (values.size() < 2 || m == 0) {
+        return 0;
+    }
+    double squares = 0;
+    for (double v : values) {
+        squares += (v - m) * (v - m);
+    }
+    return 100 * std::sqrt(squares / (values.size() - 1)) / m;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0;
+    }
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}

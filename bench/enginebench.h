@@ -1,0 +1,75 @@
+#pragma once
+
+// What the engine benchmarks share: a run of an embedded test through the
+// service's test runner and the plug-in, and the plain reference loop that
+// draws the same test with the plug-in's own shaders and calls.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "descriptor.h"
+#include "graphicscontext.h"
+#include "resultgroup.h"
+
+// One run: the score with its unit, the frames over the measured time and
+// what one frame cost.
+struct BenchRun {
+    bool ok = false;
+    double score = 0;
+    std::string unit;
+    // Frames counted over the measured time (fractional for a run that the
+    // play time ended).
+    double frames = 0;
+    double measuredMs = 0;
+    double msPerFrame() const { return frames > 0 ? measuredMs / frames : 0; }
+};
+
+// A desktop OpenGL 4.3 core context, detached from the calling thread: on
+// a pbuffer of the given size, or in a window of that size when `window` is
+// true (which needs an X display).
+class BenchSurface {
+public:
+    BenchSurface(int width, int height, bool window);
+    ~BenchSurface();
+    GraphicsContext& context() { return *context_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    struct Window;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<GraphicsContext> context_;
+    int width_;
+    int height_;
+};
+
+// Loads and runs the descriptor's test through the test runner on a worker
+// thread, as a session does, with the plug-in of this build or the one in
+// the directory ENGINE_BENCH_PLUGIN_DIR names; the runner's result.
+tfw::ResultGroup runThroughRunner(GraphicsContext& context, const tfw::Descriptor& descriptor);
+
+// The embedded test through the test runner and the plug-in (this build's,
+// or the one in the directory ENGINE_BENCH_PLUGIN_DIR names), with its own
+// render size, for `playMs` of play.
+BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs);
+
+// The plain loop for the same test and render size: one unmeasured frame,
+// then frames drawn whole (each pass in one call) with one finish each, for
+// `playMs`; the frame that crosses the play time counts for its share
+// inside it, as the engine counts. The score counts frames.
+BenchRun runReference(BenchSurface& surface, const std::string& testId, int playMs);
+
+// Registers the Google Benchmark cases "engine/<test id>" and
+// "reference/<test id>" for each test: one run an iteration, timed by its
+// milliseconds per frame, with its score as a counter; `seen` is told of
+// every run.
+using RunObserver = std::function<void(const std::string& testId, bool engine, const BenchRun& run)>;
+void registerEngineAndReference(BenchSurface& surface, const std::vector<std::string>& testIds, int playMs,
+                                RunObserver seen);
+
+// Mean, and standard deviation over mean in percent.
+double mean(const std::vector<double>& values);
+double coefficientOfVariation(const std::vector<double>& values);
+double median(std::vector<double> values);
