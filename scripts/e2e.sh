@@ -101,9 +101,13 @@ shot() {
   [[ -n ${ww:-} && ${2:-} != screen ]] && crop=(pnmcut -left "$wx" -top "$wy" -width "$ww" -height "$wh")
   local try
   sleep 0.7
-  # A window being mapped meanwhile can fail the capture: try again.
+  # A window being mapped meanwhile can fail the capture: try again. On a
+  # server of our own the screen is read as shown: a root-window capture of
+  # it answers black for a box that lies wholly inside the main window.
+  local screen=(xwd -root -silent)
+  [[ -f ${XVFB_SCREEN:-} ]] && screen=(cat "$XVFB_SCREEN")
   for try in 1 2 3 4 5; do
-    xwd -root -silent 2>/dev/null | xwdtopnm 2>/dev/null | "${crop[@]}" | pnmtopng >"$shots/$1.png" 2>/dev/null
+    "${screen[@]}" 2>/dev/null | xwdtopnm 2>/dev/null | "${crop[@]}" | pnmtopng >"$shots/$1.png" 2>/dev/null
     [[ -s $shots/$1.png ]] && return 0
     sleep 0.5
   done

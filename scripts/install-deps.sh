@@ -10,7 +10,7 @@ packages=(
   libsqlcipher-dev sqlcipher libssl-dev
   libpoco-dev zlib1g-dev libexpat1-dev
   libglfw3-dev libepoxy-dev libgl-dev libegl-dev libgles-dev
-  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils xvfb xauth x11-apps xdotool netpbm
+  libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils xvfb xauth x11-apps xdotool netpbm xcompmgr
   pocl-opencl-icd ocl-icd-libopencl1 ocl-icd-opencl-dev opencl-headers clinfo
   pciutils fonts-dejavu-core fonts-noto-cjk fontconfig libxml2-utils valgrind
   clang libclang-rt-14-dev

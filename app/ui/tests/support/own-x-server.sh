@@ -2,13 +2,16 @@
 # own-x-server.sh WIDTHxHEIGHT COMMAND [ARG...]
 # Runs the command on an X server of its own whose one screen has the given
 # size. The server picks a free display number itself, so tests running in
-# parallel never race for one.
+# parallel never race for one. XVFB_SCREEN names the file that holds the
+# screen as it is shown (XWD format), for tests that must see what a user
+# sees rather than what a root-window capture answers.
 set -eu
 size=$1
 shift
 dir=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$dir"' EXIT
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >"$dir/log" 2>&1 &
+mkdir "$dir/screen"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -fbdir "$dir/screen" 3>"$dir/display" >"$dir/log" 2>&1 &
 server=$!
 tries=0
 while [ ! -s "$dir/display" ]; do
@@ -21,5 +24,6 @@ while [ ! -s "$dir/display" ]; do
   sleep 0.05
 done
 DISPLAY=:$(head -n 1 "$dir/display")
-export DISPLAY
+XVFB_SCREEN=$dir/screen/Xvfb_screen0
+export DISPLAY XVFB_SCREEN
 "$@"
