@@ -8,6 +8,7 @@
 #include "benchmarkservice.h"
 #include "chartwidget.h"
 #include "cursorlistmodel.h"
+#include "scoretext.h"
 #include "uidictionary.h"
 
 namespace {
@@ -84,7 +85,12 @@ void ResultDetailPage::update() {
             auto* line = new QLabel(this);
             line->setTextFormat(Qt::RichText);
             if (status.isEmpty()) {
-                line->setText(resultDetailLine(title, major.toString(),
+                // A score follows the rule of every page; texts (a version,
+                // a renderer) stay as they are.
+                const bool number = major.type() == QVariant::Double || major.type() == QVariant::LongLong ||
+                                    major.type() == QVariant::Int;
+                const QString value = number ? formatScore(major.toDouble(), kScoreDecimals) : major.toString();
+                line->setText(resultDetailLine(title, value,
                                                model->data(index, CursorListModel::MinorRole).toString()));
             } else {
                 scored = false;

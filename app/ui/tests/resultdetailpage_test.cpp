@@ -47,8 +47,9 @@ tfw::Chart chart(const std::string& id) {
 tfw::ResultGroup storedGroup() {
     tfw::ResultGroup group;
     group.rowId = 77;
-    group.results = {result("gl_nightgrid_off", 1234.5, "Frames"),
-                     result("gl_nightgrid_off_fps", 20.6, "Fps")};
+    // Frames counted over exactly the play time end in a fraction.
+    group.results = {result("gl_nightgrid_off", 733.8583622641949, "Frames"),
+                     result("gl_nightgrid_off_fps", 20.64, "Fps")};
     group.flags = {"VSYNC_LIMITED"};
     group.charts = {chart("fps"), chart("frame_time")};
     return group;
@@ -101,7 +102,7 @@ private slots:
         fixture.service.groups[77] = storedGroup();
         fixture.served.cursor->setResultGroup(storedGroup());
 
-        QCOMPARE(fixture.lines(), (QStringList{line("Nightgrid Offscreen", "1234.5", "Frames"),
+        QCOMPARE(fixture.lines(), (QStringList{line("Nightgrid Offscreen", "733.9", "Frames"),
                                                line("gl_nightgrid_off_fps", "20.6", "Fps"),
                                                line("Benchmark version", "4.0.13", ""),
                                                line("Renderer", "llvmpipe (LLVM 15.0.6, 256 bits)", ""),
@@ -170,7 +171,7 @@ private slots:
         fixture.served.cursor->setResultGroup(group);
 
         const QStringList lines = fixture.lines();
-        QCOMPARE(lines[0], line("%2&lt;b&gt;x&lt;/b&gt;", "1", "%1 &amp; &lt;i&gt;"));
+        QCOMPARE(lines[0], line("%2&lt;b&gt;x&lt;/b&gt;", "1.0", "%1 &amp; &lt;i&gt;"));
         QCOMPARE(lines[2], line("Renderer", "&lt;img src=&quot;file:///etc/passwd&quot;&gt;", ""));
         QLabel* first =
             qobject_cast<QLabel*>(fixture.page.findChild<QLayout*>("detailsLayout")->itemAt(1)->widget());
