@@ -39,57 +39,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-  fi
-}
-finish() {
-  echo "$passed passed, $failed failed"
-  ((failed == 0))
-  exit $?
-}
-fatal() {
-  failed=$((failed + 1))
-  echo "FAILED: $1"
-  [[ -f $work/stdout.txt ]] && tail -20 "$work/stdout.txt"
-  finish
-}
+source "$root/scripts/e2e-lib.sh"
 
-# Polls the command every 0.1 s for up to $1 seconds.
-wait_for() {
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 10; i++)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 logged_times() { grep -c -F -- "$1" "$work/stdout.txt"; }
-running() { kill -0 "$pid" 2>/dev/null; }
 
-# The visible top-level window named exactly $1, wider than $2 pixels when
-# given; prints its id.
-window() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    if [[ -z ${2:-} ]] || (($(xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p') > $2)); then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-has_window() { window "$@" >/dev/null; }
 main_window_back() { has_window "Vistrel GL" 1000 && ! has_window BenchmarkPage; }
 
 # A key to the benchmark page, when it is up.
@@ -179,6 +132,15 @@ for ((round = 1; round <= rounds; round++)); do
 done
 check "the program never died" running
 check "every round came back to the main window ($ended_rounds of $rounds)" test "$ended_rounds" -eq "$rounds"
+# A stray Space that reached the main window as the last round ended may
+# have started one more session: it must end on Esc like the others.
+sessions_ended() { (($(logged_times "[INFO ]: finishSession") == $(logged_times "Dispatching runAllTests"))); }
+for ((i = 0; i < 20; i++)); do
+  sessions_ended && break
+  page_key Escape
+  decline_close
+  sleep 0.5
+done
 started=$(logged_times "Dispatching runAllTests")
 sessions=$(logged_times "[INFO ]: finishSession")
 check "every session ended ($sessions of $started)" test "$sessions" -eq "$started"

@@ -43,57 +43,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-passed=0
-failed=0
-check() {
-  local name=$1
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-    echo "ok: $name"
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $name"
-  fi
-}
-finish() {
-  echo "$passed passed, $failed failed"
-  ((failed == 0))
-  exit $?
-}
-fatal() {
-  failed=$((failed + 1))
-  echo "FAILED: $1"
-  [[ -f $work/stdout.txt ]] && tail -20 "$work/stdout.txt"
-  finish
-}
+source "$root/scripts/e2e-lib.sh"
 
-# Polls the command every 0.2 s for up to $1 seconds.
-wait_for() {
-  local seconds=$1 i
-  shift
-  for ((i = 0; i < seconds * 5; i++)); do
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 logged() { grep -q -- "$1" "$work/stdout.txt"; }
-running() { kill -0 "$pid" 2>/dev/null; }
-
-# The visible top-level window named exactly $1, wider than $2 pixels when
-# given; prints its id.
-window() {
-  local id
-  for id in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null); do
-    if [[ -z ${2:-} ]] || (($(xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p') > $2)); then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 1
-}
-has_window() { window "$@" >/dev/null; }
 
 # A PNG of the screen, or of the main window alone once it is known.
 shot() {
