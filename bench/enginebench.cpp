@@ -15,6 +15,7 @@
 #include "glfwgraphicscontext.h"
 #include "glfwgraphicswindow.h"
 #include "glhelpers.h"
+#include "heapsettings.h"
 #include "testrunner.h"
 #include "workload.h"
 
@@ -129,6 +130,8 @@ BenchRun runReference(BenchSurface& surface, const std::string& testId, int play
         if (!context.makeCurrent()) {
             return;
         }
+        // The engine's own heap settings, so that the reference pays what it pays.
+        vistrel40::keepFreedMemory();
         const vistrel40::GlInfo gl = vistrel40::GlInfo::ofCurrentContext();
         vistrel40::GlPool pool;
         vistrel40::RenderTarget target;

@@ -7,6 +7,7 @@
 
 #include "error.h"
 #include "graphicscontext.h"
+#include "heapsettings.h"
 #include "linuxruntimeinfo.h"
 #include "pngfile.h"
 
@@ -143,6 +144,7 @@ bool Engine::init() {
     if (!context_->makeCurrent()) {
         return failInit(tfw::Result::FAILED, "The graphics context cannot be made current");
     }
+    keepFreedMemory();
     gl_ = GlInfo::ofCurrentContext();
     settings_ = RunSettings::fromDescriptor(descriptor_);
     workload_ = factory_(settings_);

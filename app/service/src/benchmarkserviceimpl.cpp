@@ -312,14 +312,20 @@ void BenchmarkServiceImpl::setHideDesktopDevices(bool hide) {
     dispatch("setHideDesktopDevices", [tasks, hide] { tasks->setHideDesktopDevices(hide); });
 }
 
-// Creates the cursor, queues its query with a reference to it, then lets the
-// cursor own itself until the caller closes it.
+// Creates the cursor, which owns itself until the caller closes it, and
+// queues its query. A cursor closed before the worker reaches its query (the
+// compare page replaces its cursor as the user types) is not queried.
 template <typename C, typename Query>
 Cursor* BenchmarkServiceImpl::openCursor(const std::string& name, Query query) {
     auto cursor = std::make_shared<C>();
-    BackgroundTasks* tasks = tasks_.get();
-    dispatch(name, [tasks, cursor, query] { query(*tasks, cursor); });
     cursor->self = cursor;
+    BackgroundTasks* tasks = tasks_.get();
+    std::weak_ptr<C> wanted = cursor;
+    dispatch(name, [tasks, wanted, query] {
+        if (const std::shared_ptr<C> open = wanted.lock()) {
+            query(*tasks, open);
+        }
+    });
     return cursor.get();
 }
 

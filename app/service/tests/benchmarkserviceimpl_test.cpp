@@ -569,6 +569,35 @@ TEST_F(BenchmarkServiceTest, StopEndsAQueryThatWouldRunForEver) {
     EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
 }
 
+// The compare page asks again as the user types and closes the cursor it
+// replaces: a query whose cursor was closed before the worker reached it
+// never runs, while the newest one does.
+TEST_F(BenchmarkServiceTest, AQueryWhoseCursorClosedBeforeItRanIsDropped) {
+    startReady();
+    const std::string path = dir.file("endless.sqlite");
+    dbtest::writeDisguisedViewFile(path);
+    ASSERT_EQ(SQLITE_OK,
+              sqlite3_exec(store->getDatabase(), ("ATTACH DATABASE '" + path + "' AS CompareDatabase KEY ''").c_str(),
+                           nullptr, nullptr, nullptr));
+    LogCapture log;
+    // Keeps the worker busy until the stop ends it.
+    CursorPtr busy(service->getDuelResultsPointer("gl", "Alpha Phone", "gl", "own"));
+    CursorPtr replaced(service->getDuelResultsPointer("gl", "Beta Desktop", "gl", "own"));
+    CursorPtr newest(service->getDuelResultsPointer("gl", "Gamma Tablet", "gl", "own"));
+    replaced.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    auto stopping = std::async(std::launch::async, [&] { service->stop(); });
+    while (stopping.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        sqlite3_interrupt(store->getDatabase());
+    }
+    // The busy query and the newest one ran (and were interrupted); the
+    // replaced one was never asked.
+    EXPECT_EQ(2, linesWith(log.lines(), "[WARN ]: Query getDuelResults failed: interrupted"));
+    service->processEvents();
+    EXPECT_EQ(ServiceState::Stopped, service->state());
+}
+
 const Strings kThree = {"gl_alu2", "gl_driver2", "gl_fill2"};
 
 // Space and Esc pressed in a burst while the first test loads: the first is

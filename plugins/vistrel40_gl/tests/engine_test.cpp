@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -377,6 +380,33 @@ TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
     EXPECT_EQ(tfw::Result::FAILED, failed.group.results.at(0).status);
     EXPECT_FALSE(failed.leftCurrent);
     EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+}
+
+// A renderer that frees its per-frame buffers gets the same memory back on
+// the next frame instead of fresh pages from the system: once a test has
+// loaded, blocks of a megabyte come from the heap, and freeing 80 of them
+// leaves the heap as large as it was (the library's own limits would hand
+// it back, whatever ran before).
+TEST(EngineMemory, FreedMemoryStaysWithTheProcessForTheNextFrame) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "50");
+    TestSurface surface;
+    ASSERT_TRUE(runEngine(surface, embeddedDescriptor("gl_alu_off")).ran);
+
+    const size_t kBlocks = 80;
+    const size_t kBlockBytes = 1 << 20;
+    const struct mallinfo2 before = mallinfo2();
+    std::vector<char*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) {
+        blocks.push_back(static_cast<char*>(std::malloc(kBlockBytes)));
+        std::memset(blocks.back(), 1, kBlockBytes);
+    }
+    const struct mallinfo2 allocated = mallinfo2();
+    EXPECT_LT(allocated.hblkhd, before.hblkhd + kBlockBytes) << "the blocks were mapped one by one";
+    for (char* block : blocks) {
+        std::free(block);
+    }
+    const struct mallinfo2 freed = mallinfo2();
+    EXPECT_GE(freed.arena, before.arena + kBlocks * kBlockBytes) << "the heap was handed back";
 }
 
 // How the gate cuts a full-screen pass, planned from the last frame's
