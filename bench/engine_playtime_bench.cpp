@@ -4,9 +4,12 @@
 // fernwood and heavier arithmetic tests in a 1920x1080 window (the copy to
 // the window is part of every frame) over 1, 3 and 10 seconds of play. A
 // fixed cost per run (a slow first frame) shows as a line that misses the
-// origin. Prints the median frames of each play time, the line through the
-// origin fitted to them with each point's deviation from it, and the free
-// line's intercept. Needs an X display (xvfb-run).
+// origin. Every frame is the test's first frame again: the fernwood camera
+// path is cheaper to draw in its later seconds, which would bend the line by
+// what is drawn rather than by the harness. Prints the median frames of each
+// play time, the line through the origin fitted to them with each point's
+// deviation from it, and the free line's intercept. Needs an X display
+// (xvfb-run).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +19,7 @@
 #include "enginebench.h"
 
 int main(int argc, char** argv) {
-    int runs = 3;
+    int runs = 9;
     if (argc == 3 && std::string(argv[1]) == "--runs") {
         runs = std::atoi(argv[2]);
     }
@@ -26,14 +29,18 @@ int main(int argc, char** argv) {
     }
     const std::vector<int> playSeconds = {1, 3, 10};
     BenchSurface surface(1920, 1080, true);
-    std::printf("frames over the play time (median of %d runs), fitted through the origin\n", runs);
+    std::printf("frames over the play time (median of %d runs, every frame the first one), fitted through the "
+                "origin\n",
+                runs);
     for (const char* test : {"gl_fernwood", "gl_alu2"}) {
         std::vector<std::vector<double>> frames(playSeconds.size());
         // Round by round, so that a slow spell of the machine spreads over
-        // every play time.
+        // every play time, each round starting one play time further on, so
+        // that no play time always follows the same one.
         for (int run = 0; run < runs; ++run) {
-            for (size_t i = 0; i < playSeconds.size(); ++i) {
-                const BenchRun result = runEngine(surface, test, playSeconds[i] * 1000);
+            for (size_t k = 0; k < playSeconds.size(); ++k) {
+                const size_t i = (k + run) % playSeconds.size();
+                const BenchRun result = runEngine(surface, test, playSeconds[i] * 1000, Frames::Same);
                 frames[i].push_back(result.ok ? result.score : 0);
             }
         }

@@ -23,12 +23,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-tfw::Descriptor descriptorFor(const BenchSurface& surface, const std::string& testId, int playMs) {
+tfw::Descriptor descriptorFor(const BenchSurface& surface, const std::string& testId, int playMs,
+                              Frames frames = Frames::Animated) {
     DataGateway data;
     tfw::Descriptor descriptor = data.loadDescriptor(testId);
     descriptor.env.width = surface.width();
     descriptor.env.height = surface.height();
     descriptor.raw_config["play_time"] = playMs;
+    if (frames == Frames::Same) {
+        // A single frame drawn again until the play time ends.
+        descriptor.raw_config["single_frame"] = descriptor.getRawNumber("start_animation_time", 0);
+        descriptor.raw_config["max_rendered_frames"] = 1 << 30;
+    }
     return descriptor;
 }
 
@@ -102,9 +108,9 @@ tfw::ResultGroup runThroughRunner(GraphicsContext& context, const tfw::Descripto
     return runner.getResult();
 }
 
-BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs) {
+BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs, Frames frames) {
     const tfw::ResultGroup group =
-        runThroughRunner(surface.context(), descriptorFor(surface, testId, playMs));
+        runThroughRunner(surface.context(), descriptorFor(surface, testId, playMs, frames));
     BenchRun run;
     if (group.results.empty() || group.results[0].status != tfw::Result::OK) {
         return run;

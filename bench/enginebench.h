@@ -50,10 +50,16 @@ private:
 // the directory ENGINE_BENCH_PLUGIN_DIR names; the runner's result.
 tfw::ResultGroup runThroughRunner(GraphicsContext& context, const tfw::Descriptor& descriptor);
 
+// How the frames of a run differ: as the test animates them, or every frame
+// the first one again (the same work every frame, as a harness check needs
+// where the scene's cost changes along its animation).
+enum class Frames { Animated, Same };
+
 // The embedded test through the test runner and the plug-in (this build's,
 // or the one in the directory ENGINE_BENCH_PLUGIN_DIR names), with its own
 // render size, for `playMs` of play.
-BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs);
+BenchRun runEngine(BenchSurface& surface, const std::string& testId, int playMs,
+                   Frames frames = Frames::Animated);
 
 // The plain loop for the same test and render size: one unmeasured frame,
 // then frames drawn whole (each pass in one call) with one finish each, for

@@ -238,7 +238,13 @@ RunStats Engine::frameLoop(FrameLog& log) {
 
     // The gate of the warm-up frame, which knows how that frame could be cut.
     FrameGate& gate = *gate_;
-    const auto start = Clock::now();
+    // The first frame issued primes the pipeline and is not measured: the
+    // clock starts when it ends, with the first measured frame already
+    // issued behind it. A frame issued into an idle pipeline would take the
+    // time to issue it on top of its own, a loss of about a frame per run.
+    const auto animationStart = Clock::now();
+    auto start = animationStart;
+    bool primed = false;
     double lastEnd = 0;
     double lastFrameMs = warmUpMs_;
     // Frames are seen ending when the gate waits, which can put two ends
@@ -251,6 +257,11 @@ RunStats Engine::frameLoop(FrameLog& log) {
     // that the frames are counted over exactly the play time.
     auto countFinished = [&]() {
         for (const Clock::time_point finished : gate.takeFinishedFrames()) {
+            if (!primed) {
+                start = finished;
+                primed = true;
+                continue;
+            }
             if (ended) {
                 break;
             }
@@ -276,14 +287,16 @@ RunStats Engine::frameLoop(FrameLog& log) {
         return ended;
     };
 
-    int submitted = 0;
+    // Measured frames issued; the priming frame comes first and shows the
+    // first measured frame's picture.
+    int submitted = -1;
     while (!cancelled_ && !ended && (maxFrames == 0 || submitted < maxFrames)) {
         const auto frameStart = Clock::now();
-        double time = settings_.startAnimationMs + millisecondsSince(start);
+        double time = settings_.startAnimationMs + millisecondsSince(animationStart);
         if (single) {
             time = settings_.singleFrameMs;
         } else if (settings_.frameStepMs > 0) {
-            time = settings_.startAnimationMs + submitted * settings_.frameStepMs;
+            time = settings_.startAnimationMs + std::max(0, submitted) * settings_.frameStepMs;
         }
         gate.beginFrame(planMs);
         target_.bind();

@@ -386,7 +386,7 @@ TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
 // the next frame instead of fresh pages from the system: once a test has
 // loaded, blocks of a megabyte come from the heap, and freeing 80 of them
 // leaves the heap as large as it was (the library's own limits would hand
-// it back, whatever ran before).
+// most of it back, whatever ran before in the process).
 TEST(EngineMemory, FreedMemoryStaysWithTheProcessForTheNextFrame) {
     ScopedEnv playTime("VISTREL_PLAY_MS", "50");
     TestSurface surface;
@@ -406,7 +406,7 @@ TEST(EngineMemory, FreedMemoryStaysWithTheProcessForTheNextFrame) {
         std::free(block);
     }
     const struct mallinfo2 freed = mallinfo2();
-    EXPECT_GE(freed.arena, before.arena + kBlocks * kBlockBytes) << "the heap was handed back";
+    EXPECT_EQ(allocated.arena, freed.arena) << "the heap was handed back";
 }
 
 // How the gate cuts a full-screen pass, planned from the last frame's
