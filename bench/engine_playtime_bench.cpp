@@ -8,7 +8,9 @@
 // path is cheaper to draw in its later seconds, which would bend the line by
 // what is drawn rather than by the harness. Prints the median frames of each
 // play time, the line through the origin fitted to them with each point's
-// deviation from it, and the free line's intercept. Needs an X display
+// deviation from it and the runs' coefficient of variation (a point cannot
+// sit closer to the line than its runs' spread allows, over the square root
+// of their number), and the free line's intercept. Needs an X display
 // (xvfb-run).
 #include <cmath>
 #include <cstdio>
@@ -19,7 +21,7 @@
 #include "enginebench.h"
 
 int main(int argc, char** argv) {
-    int runs = 9;
+    int runs = 15;
     if (argc == 3 && std::string(argv[1]) == "--runs") {
         runs = std::atoi(argv[2]);
     }
@@ -63,8 +65,8 @@ int main(int argc, char** argv) {
         for (size_t i = 0; i < playSeconds.size(); ++i) {
             const double deviation = 100 * (medians[i] / (slope * playSeconds[i]) - 1);
             worst = std::max(worst, std::fabs(deviation));
-            std::printf("  %2d s: %8.2f frames, %+6.2f %% from the line\n", playSeconds[i], medians[i],
-                        deviation);
+            std::printf("  %2d s: %8.2f frames, %+6.2f %% from the line (runs vary %.2f %%)\n", playSeconds[i],
+                        medians[i], deviation, coefficientOfVariation(frames[i]));
         }
         std::printf("  largest deviation %.2f %%\n", worst);
     }
