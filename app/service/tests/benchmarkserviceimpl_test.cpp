@@ -238,6 +238,28 @@ protected:
         return bgtest::storedResults(*store, newest->getId());
     }
 
+    // An endless view attached behind the compare-file check stands for any
+    // query on the server's data that takes too long.
+    void attachEndlessCompareDatabase() {
+        const std::string path = dir.file("endless.sqlite");
+        dbtest::writeDisguisedViewFile(path);
+        ASSERT_EQ(SQLITE_OK, sqlite3_exec(store->getDatabase(),
+                                          ("ATTACH DATABASE '" + path + "' AS CompareDatabase KEY ''").c_str(),
+                                          nullptr, nullptr, nullptr));
+    }
+
+    // Stops the service from another thread; whether it returned within 5 s.
+    // A stop still stuck after that is unstuck, so that a failure ends the
+    // test rather than hang it.
+    bool stopsSoonDuringQueries() {
+        auto stopping = std::async(std::launch::async, [&] { service->stop(); });
+        const bool stoppedSoon = stopping.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        while (stopping.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            sqlite3_interrupt(store->getDatabase());
+        }
+        return stoppedSoon;
+    }
+
     dbtest::TempDir dir;
     std::string appData;
     UiRecorder ui;
@@ -542,26 +564,14 @@ TEST_F(BenchmarkServiceTest, StopDuringSynchronisationCancelsIt) {
 
 TEST_F(BenchmarkServiceTest, StopEndsAQueryThatWouldRunForEver) {
     startReady();
-    // An endless view attached behind the compare-file check stands for any
-    // query on the server's data that takes too long.
-    const std::string path = dir.file("endless.sqlite");
-    dbtest::writeDisguisedViewFile(path);
-    ASSERT_EQ(SQLITE_OK,
-              sqlite3_exec(store->getDatabase(), ("ATTACH DATABASE '" + path + "' AS CompareDatabase KEY ''").c_str(),
-                           nullptr, nullptr, nullptr));
+    attachEndlessCompareDatabase();
     LogCapture log;
     CursorPtr duel(service->getDuelResultsPointer("gl", "Alpha Phone", "gl", "own"));
     // Queued behind it, as the compare page asks again while the user types.
     CursorPtr again(service->getDuelResultsPointer("gl", "Beta Desktop", "gl", "own"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    auto stopping = std::async(std::launch::async, [&] { service->stop(); });
-    const bool stoppedSoon = stopping.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    // Unstuck, so that a failure ends the test rather than hang it.
-    while (stopping.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        sqlite3_interrupt(store->getDatabase());
-    }
-    EXPECT_TRUE(stoppedSoon) << "stop waited for the query";
+    EXPECT_TRUE(stopsSoonDuringQueries()) << "stop waited for the query";
     EXPECT_EQ(2, linesWith(log.lines(), "[WARN ]: Query getDuelResults failed: interrupted"));
     EXPECT_EQ(0, linesWith(log.lines(), "[ERROR]"));
     service->processEvents();
@@ -574,11 +584,7 @@ TEST_F(BenchmarkServiceTest, StopEndsAQueryThatWouldRunForEver) {
 // never runs, while the newest one does.
 TEST_F(BenchmarkServiceTest, AQueryWhoseCursorClosedBeforeItRanIsDropped) {
     startReady();
-    const std::string path = dir.file("endless.sqlite");
-    dbtest::writeDisguisedViewFile(path);
-    ASSERT_EQ(SQLITE_OK,
-              sqlite3_exec(store->getDatabase(), ("ATTACH DATABASE '" + path + "' AS CompareDatabase KEY ''").c_str(),
-                           nullptr, nullptr, nullptr));
+    attachEndlessCompareDatabase();
     LogCapture log;
     // Keeps the worker busy until the stop ends it.
     CursorPtr busy(service->getDuelResultsPointer("gl", "Alpha Phone", "gl", "own"));
@@ -587,10 +593,7 @@ TEST_F(BenchmarkServiceTest, AQueryWhoseCursorClosedBeforeItRanIsDropped) {
     replaced.reset();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
-    auto stopping = std::async(std::launch::async, [&] { service->stop(); });
-    while (stopping.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        sqlite3_interrupt(store->getDatabase());
-    }
+    stopsSoonDuringQueries();
     // The busy query and the newest one ran (and were interrupted); the
     // replaced one was never asked.
     EXPECT_EQ(2, linesWith(log.lines(), "[WARN ]: Query getDuelResults failed: interrupted"));
