@@ -64,19 +64,9 @@ decline_close() {
   wait_for 5 eval '! has_window Close'
 }
 
-answer_box() {
-  local title=$1 key=$2 box
-  wait_for 20 has_window "$title" || return 1
-  box=$(window "$title") || return 1
-  xdotool windowfocus --sync "$box" 2>/dev/null
-  xdotool key "$key"
-}
-
 # The sync tree and its server, the download accepted: the tests read their
 # data from it.
-"$build/bin/make-sync-tree" "$work/tree" 4 >"$work/make-sync-tree.txt" 2>&1 || fatal "make-sync-tree"
-index=$("$root/scripts/sync-server.sh" start "$work/tree" | tail -n 1) || fatal "sync server"
-printf '{"sync_hosts": ["%s"]}\n' "$index" >"$TOVIRA_SETTINGS"
+serve_sync_tree 4
 
 "$program" >"$work/stdout.txt" 2>&1 &
 pid=$!

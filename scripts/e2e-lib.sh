@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Helpers the end-to-end scripts share; sourced, not run. The sourcing
-# script sets $work (its work folder, with the program's stdout.txt) and
-# $pid (the program's process) before it calls them.
+# script sets $work (its work folder, with the program's stdout.txt), $pid
+# (the program's process), $build and $root before it calls them.
 
 passed=0
 failed=0
@@ -53,3 +53,21 @@ window() {
   return 1
 }
 has_window() { window "$@" >/dev/null; }
+
+# Focuses the window named exactly $1 and presses the key $2 there.
+answer_box() {
+  local title=$1 key=$2 box
+  wait_for 20 has_window "$title" || return 1
+  box=$(window "$title") || return 1
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key "$key"
+}
+
+# A sync tree of $1 devices in $work/tree, served, and the network services
+# pointed at it.
+serve_sync_tree() {
+  local index
+  "$build/bin/make-sync-tree" "$work/tree" "$1" >"$work/make-sync-tree.txt" 2>&1 || fatal "make-sync-tree"
+  index=$("$root/scripts/sync-server.sh" start "$work/tree" | tail -n 1) || fatal "sync server"
+  printf '{"sync_hosts": ["%s"]}\n' "$index" >"$TOVIRA_SETTINGS"
+}

@@ -85,18 +85,9 @@ menu() {
   esac
   click $((ww / 2 - 160 + 80 * index)) $((wh - 40))
 }
-answer_box() {
-  local title=$1 key=$2 box
-  wait_for 20 has_window "$title" || return 1
-  box=$(window "$title") || return 1
-  xdotool windowfocus --sync "$box" 2>/dev/null
-  xdotool key "$key"
-}
 
 # The sync tree and its server, the network services pointed at it.
-"$build/bin/make-sync-tree" "$work/tree" 40 >"$work/make-sync-tree.txt" 2>&1 || fatal "make-sync-tree"
-index=$("$root/scripts/sync-server.sh" start "$work/tree" | tail -n 1) || fatal "sync server"
-printf '{"sync_hosts": ["%s"]}\n' "$index" >"$TOVIRA_SETTINGS"
+serve_sync_tree 40
 
 "$program" >"$work/stdout.txt" 2>&1 &
 pid=$!

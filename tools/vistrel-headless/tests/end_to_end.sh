@@ -32,15 +32,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-"$make_sync_tree" "$work/tree" 20
-address=$("$sync_server" start "$work/tree" | tail -n 1)
-printf '{"sync_hosts": ["%s"]}\n' "$address" >"$work/tovira.json"
-export TOVIRA_SETTINGS=$work/tovira.json
+source "$(dirname "$0")/fixture.sh"
+serve_sync_tree
 
 # run NAME EXPECTED_STATUS ARGS...: runs the driver with its output in
 # $work/NAME.out and .err, and checks its exit status and that standard

@@ -27,15 +27,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-"$make_sync_tree" "$work/tree" 20
-address=$("$sync_server" start "$work/tree" | tail -n 1)
-printf '{"sync_hosts": ["%s"]}\n' "$address" >"$work/tovira.json"
-export TOVIRA_SETTINGS=$work/tovira.json
+source "$(dirname "$0")/fixture.sh"
+serve_sync_tree
 mkdir "$work/A" "$work/C"
 run() {
   "$headless" --appdata "$work/A" --cache "$work/C" "$@"
