@@ -120,24 +120,17 @@ void DataGateway::open(const std::string& directory) {
 
 void DataGateway::openOrSetAside(const std::string& directory, const std::function<void()>& openFiles) {
     d->directory = directory;
-    d->keptUnreadableFile.clear();
-    try {
-        openFiles();
-        return;
-    } catch (const DatabaseException& e) {
-        if (!maySetAside(e)) {
-            throw;
-        }
-    }
-    const std::string kept = setAside();
-    openFiles();
-    d->keptUnreadableFile = kept;
+    setAsideIfUnreadable(openFiles, openFiles);
 }
 
 void DataGateway::checkDatabase() {
+    setAsideIfUnreadable([this] { quickCheck(getDatabase()); }, [this] { open(d->directory); });
+}
+
+void DataGateway::setAsideIfUnreadable(const std::function<void()>& attempt, const std::function<void()>& reopen) {
     d->keptUnreadableFile.clear();
     try {
-        quickCheck(getDatabase());
+        attempt();
         return;
     } catch (const DatabaseException& e) {
         if (!maySetAside(e)) {
@@ -145,7 +138,7 @@ void DataGateway::checkDatabase() {
         }
     }
     const std::string kept = setAside();
-    open(d->directory);
+    reopen();
     d->keptUnreadableFile = kept;
 }
 

@@ -96,6 +96,9 @@ protected:
 
 private:
     const std::atomic<bool>& queriesInterrupted() const;
+    // Runs attempt; when it finds the database unreadable and the files may
+    // move, keeps them aside and runs reopen.
+    void setAsideIfUnreadable(const std::function<void()>& attempt, const std::function<void()>& reopen);
     bool maySetAside(const DatabaseException& error) const;
     // Closes the connection and moves the files; gives the kept database's path.
     std::string setAside();
