@@ -33,14 +33,25 @@ private:
     int fd;
 };
 
-// Empty when there is no such file.
+// Empty when there is no such file. Only a regular file of exactly the key's
+// size is read; the descriptor is opened without blocking and judged by
+// fstat, so that a FIFO or a device in its place is refused, never waited on.
 std::string readKeyFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
     if (file.get() < 0) {
         if (errno == ENOENT) {
             return std::string();
         }
         throw qel::SystemError(errno, "open " + path);
+    }
+    // No database can be opened with anything else: as unreadable as a
+    // wrong key.
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) {
+        throw qel::SystemError(errno, "fstat " + path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw DatabaseException("Database key file is not a regular file: " + path, SQLITE_NOTADB);
     }
     std::string key;
     char buffer[databaseKeySize + 1];
@@ -61,7 +72,6 @@ std::string readKeyFile(const std::string& path) {
         }
     }
     if (key.size() != databaseKeySize) {
-        // No database can be opened with it: as unreadable as a wrong key.
         throw DatabaseException("Database key file has the wrong size: " + path, SQLITE_NOTADB);
     }
     return key;

@@ -9,9 +9,10 @@ extern const char* const databaseKeyFileName;
 const size_t databaseKeySize = 32;
 
 // The key from directory + "/" + databaseKeyFileName, made on first use.
-// A new key is on disk before it is returned; a key file of the wrong size
-// throws DatabaseException code SQLITE_NOTADB rather than be replaced, since
-// a database may be encrypted with it.
+// A new key is on disk before it is returned; a key file of the wrong size,
+// or anything but a regular file (a FIFO, a device, a directory), throws
+// DatabaseException code SQLITE_NOTADB rather than be replaced or waited on,
+// since a database may be encrypted with the key it once held.
 std::string loadDatabaseKey(const std::string& directory);
 bool hasDatabaseKey(const std::string& directory);
 

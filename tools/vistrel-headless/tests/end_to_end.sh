@@ -37,11 +37,11 @@ serve_sync_tree
 
 # run NAME EXPECTED_STATUS ARGS...: runs the driver with its output in
 # $work/NAME.out and .err, and checks its exit status and that standard
-# output holds no log line.
+# output holds no log line. A driver that hangs is killed after a minute.
 run() {
   local name=$1 expected=$2 status=0
   shift 2
-  "$headless" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  timeout -s KILL 60 "$headless" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
   echo "--- $name (status $status)"
   cat "$work/$name.out"
   if ((status != expected)); then
@@ -84,6 +84,19 @@ table() { sed -n '/^Session /,$p' "$1"; }
 # The log goes to standard error with --verbose only.
 run verbose 0 --appdata "$work/A" --cache "$work/C" --list-sessions --verbose
 grep -q '^\[INFO \]: ' "$work/verbose.err" || fail "--verbose put no log on standard error"
+
+# A key file that is a FIFO is an unusable key: the database is kept aside
+# with it, the user told once, and a fresh store made; nothing waits on it.
+cp -a "$work/A" "$work/F"
+rm "$work/F/results.key"
+mkfifo "$work/F/results.key"
+run fifo_key 0 --appdata "$work/F" --cache "$work/C" --list-sessions
+[[ $(grep -c '^vistrel-headless: Results database damaged: .*/results-unreadable-.*\.sqlite$' "$work/fifo_key.err") == 1 ]] ||
+  fail "the unusable key file was not reported once"
+[[ -p $(echo "$work"/F/results-unreadable-*.key) ]] || fail "the FIFO was not kept aside with its database"
+[[ -f $work/F/results.key && $(stat -c %s "$work/F/results.key") == 32 ]] || fail "no fresh key was made"
+run fifo_key_again 0 --appdata "$work/F" --cache "$work/C" --list-sessions
+! grep -q 'damaged' "$work/fifo_key_again.err" || fail "the fresh store was reported again"
 
 # One test without its engine: FAILED, saying why.
 first_test=${tests%%,*}
