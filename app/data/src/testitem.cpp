@@ -17,6 +17,14 @@ std::string TestItem::id() const {
     return test_name + variantPostfix();
 }
 
+std::vector<std::string> TestItem::resultIds() const {
+    std::vector<std::string> ids;
+    for (const ResultInfo& result : results) {
+        ids.push_back(id() + result.result_postfix);
+    }
+    return ids;
+}
+
 const std::string& TestItem::variantPostfix() const {
     return postfixAt(variant_postfixes, variantIndex);
 }

@@ -19,6 +19,9 @@ struct TestItem : TestInfo {
 
     // test_name followed by the variant postfix.
     std::string id() const;
+    // The result ids the variant reports: id() followed by each result's
+    // postfix, in list order.
+    std::vector<std::string> resultIds() const;
     const std::string& variantPostfix() const;
     bool hasRequirement(const std::string& name) const;
     void addIncompatibility(const std::string& reason);

@@ -200,6 +200,7 @@ void BackgroundTasks::prepareNextTest() {
         }
         d->completeDescriptor(descriptor);
         d->descriptor = descriptor;
+        d->runner->setResultIds(item.resultIds());
         d->currentTest = ++d->testNumbers;
         d->loadTaken = false;
         d->callback->createContext(item, descriptor.env.graphics, descriptor, d->currentTest);

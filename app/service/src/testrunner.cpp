@@ -68,6 +68,7 @@ struct TestRunner::Private {
     std::vector<std::unique_ptr<Poco::SharedLibrary>> libraries;
     // The result a load starts from, for a group the engine left empty.
     tfw::Result defaultResult;
+    std::vector<std::string> resultIds;
 
     // Deleting an engine never unloads its library: every library loaded
     // stays mapped for the life of the process.
@@ -111,13 +112,21 @@ struct TestRunner::Private {
         }
     }
 
+    // A result under another test's result id would replace that test's
+    // row of the session.
     bool namesAnotherTest() const {
         const std::string& loaded = defaultResult.test_id;
         if (!result.test_id.empty() && result.test_id != loaded) {
             return true;
         }
-        return std::any_of(result.results.begin(), result.results.end(),
-                           [&loaded](const tfw::Result& r) { return r.test_id != loaded; });
+        return std::any_of(result.results.begin(), result.results.end(), [&](const tfw::Result& r) {
+            return r.test_id != loaded || !ownsResultId(r.result_id);
+        });
+    }
+
+    bool ownsResultId(const std::string& id) const {
+        return resultIds.empty() || id == defaultResult.test_id ||
+               std::find(resultIds.begin(), resultIds.end(), id) != resultIds.end();
     }
 
     void engineThrew(const std::exception& e, const std::string& error) {
@@ -282,6 +291,10 @@ void TestRunner::cancel() {
     } else if (d->loading) {
         d->cancelPending = true;
     }
+}
+
+void TestRunner::setResultIds(const std::vector<std::string>& ids) {
+    d->resultIds = ids;
 }
 
 tfw::ResultGroup TestRunner::getResult() {

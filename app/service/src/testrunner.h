@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "descriptor.h"
 #include "resultgroup.h"
@@ -23,9 +24,14 @@ public:
     // load does not throw: the first result of getResult tells. An engine
     // that throws a standard exception while it is made or initialised is
     // FAILED with the exception's text; a result naming another test than
-    // the descriptor's is FAILED too, and none of its results is kept.
+    // the descriptor's, or filed under a result id the test does not own, is
+    // FAILED too, and none of its results is kept.
     virtual void loadTest(const std::string& pluginDirectory, const tfw::Descriptor& descriptor,
                           GraphicsContext* context);
+    // The result ids the tests loaded from now on own besides their test id:
+    // those their test-list entry declares. Empty (the start), any result id
+    // passes.
+    void setResultIds(const std::vector<std::string>& ids);
     // Runs the loaded engine to its end at raised priority and deletes it;
     // throws BenchmarkException when no engine is loaded.
     virtual void run();

@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <Poco/Net/ServerSocket.h>
@@ -34,6 +35,8 @@
 #include "enginejournal.h"
 #include "graphics.h"
 #include "httpfixture.h"
+#include "error.h"
+#include "json/jsonvalue.h"
 #include "programproperties.h"
 #include "support/logcapture.h"
 #include "support/recordingcallbacks.h"
@@ -746,6 +749,59 @@ TEST_F(BenchmarkServiceTest, EngineFailuresFailTheirTestAndTheSessionGoesOn) {
     EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
     EXPECT_THAT(log.lines(), Contains("[ERROR]: Test has thrown exception: the factory threw"));
     EXPECT_THAT(log.lines(), Contains("[ERROR]: Test has thrown exception: init went wrong"));
+}
+
+// An engine script whose `member` gives the group of results listed as test
+// id, result id and score, all with the status given.
+std::string groupScript(const char* members, const char* member,
+                        const std::vector<std::tuple<std::string, std::string, double>>& results,
+                        tfw::Result::Status status) {
+    tfw::ResultGroup group;
+    for (const auto& entry : results) {
+        tfw::Result result;
+        result.version = 3;
+        std::tie(result.test_id, result.result_id, result.score) = entry;
+        result.status = status;
+        group.addResult(result);
+    }
+    qel::JsonValue script;
+    script.parse(members, qel::throwOnError);
+    script[member] = group.toJson().toString(false).c_str();
+    return script.toString(false);
+}
+
+// An engine that names its own test but files a result under a result id of
+// another test, one that ran earlier in the same session: the earlier row
+// stays as it was, and the engine's test is FAILED with nothing of its own.
+TEST_F(BenchmarkServiceTest, AResultUnderAnotherTestsResultIdFailsItsTestAndReplacesNothing) {
+    REQUIRE_DISPLAY();
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"the only result", groupScript("{}", "run_result", {{"gl_fill2", "gl_alu2", 999999}}, tfw::Result::OK)},
+        {"a second result beside its own",
+         groupScript("{}", "run_result", {{"gl_fill2", "gl_fill2", 5}, {"gl_fill2", "gl_alu2", 999999}},
+                     tfw::Result::OK)},
+        {"a failed load", groupScript(R"({"init": false})", "init_result", {{"gl_fill2", "gl_alu2", 999999}},
+                                      tfw::Result::FAILED)},
+    };
+    startReady();
+    select({"gl_alu2", "gl_fill2"});
+    script("gl_alu2", "{}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script("gl_fill2", c.script);
+        ui.calls.clear();
+        service->runSelectedTests();
+        EXPECT_THAT(finishedSessionRows(), ElementsAre("gl_alu2 0", "gl_fill2 3 The engine reported another test"));
+        for (const tfw::ResultGroup& group : store->getResultsForSession(store->getSessions().front().getId())) {
+            for (const tfw::Result& result : group.results) {
+                EXPECT_EQ(result.test_id, result.result_id);
+                EXPECT_NE(999999, result.score);
+            }
+        }
+    }
 }
 
 // The synchronisation host takes the connection and never answers: closing
