@@ -2,10 +2,18 @@
 
 #include <unistd.h>
 
+#include "controlcharacters.h"
+
 namespace {
 
 // Back to the start of the line and erase it.
 const char* const kEraseLine = "\r\033[K";
+
+// Every text the console shows may come from outside (the synchronised
+// dictionary, names stored in the database): none may drive the terminal.
+std::string shown(const std::string& text) {
+    return qel::replaceControls(text, qel::Controls::Terminal);
+}
 
 }  // namespace
 
@@ -14,36 +22,36 @@ Console::Console(std::FILE* out, std::FILE* errors)
 
 void Console::line(const std::string& text) {
     interrupt();
-    write(text + "\n");
+    write(shown(text) + "\n");
 }
 
 void Console::live(const std::string& text) {
     if (!terminal_ || begunShown_) {
         return;
     }
-    write(kEraseLine + text);
+    write(kEraseLine + shown(text));
     liveShown_ = true;
 }
 
 void Console::begin(const std::string& text) {
-    begun_ = text;
+    begun_ = shown(text);
     if (terminal_) {
         clearLive();
-        write(text);
+        write(begun_);
         begunShown_ = true;
     }
 }
 
 void Console::end(const std::string& text) {
     clearLive();
-    write((begunShown_ ? text : begun_ + text) + "\n");
+    write((begunShown_ ? shown(text) : begun_ + shown(text)) + "\n");
     begun_.clear();
     begunShown_ = false;
 }
 
 void Console::error(const std::string& text) {
     interrupt();
-    std::fputs((text + "\n").c_str(), errors_);
+    std::fputs((shown(text) + "\n").c_str(), errors_);
     std::fflush(errors_);
 }
 

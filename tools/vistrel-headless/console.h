@@ -7,6 +7,8 @@
 // line (the download's progress) that the next line replaces, and the start
 // of a line whose end comes later (a running test). Piped into a file, only
 // whole lines are written: the live line never, a begun line when it ends.
+// Texts are shown with their control characters replaced
+// (qel::Controls::Terminal).
 class Console {
 public:
     Console(std::FILE* out, std::FILE* errors);

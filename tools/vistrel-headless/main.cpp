@@ -19,6 +19,7 @@
 
 #include "benchmarkservice.h"
 #include "console.h"
+#include "controlcharacters.h"
 #include "format.h"
 #include "headlessui.h"
 #include "instancelock.h"
@@ -34,6 +35,16 @@ namespace {
 
 // The log file beside the window program's "vistrel_gl.log".
 const char* const kLogFile = "/vistrel-headless.log";
+
+// The log on standard error, the user's terminal, with its control
+// characters replaced as the console's texts are.
+class TerminalLogSink : public qel::log::Sink {
+public:
+    void write(const qel::log::Record& record) override {
+        std::fputs((qel::replaceControls(record.line(), qel::Controls::Terminal) + "\n").c_str(), stderr);
+        std::fflush(stderr);
+    }
+};
 
 // What runs: the tests to run and those of the wanted ones that cannot run
 // here. Empty `refusal` when the wish can be met.
@@ -195,7 +206,8 @@ int main(int argc, char** argv) {
     Options options;
     std::string problem;
     if (!parseOptions(argc, argv, options, problem)) {
-        std::fprintf(stderr, "vistrel-headless: %s\n%s", problem.c_str(), kUsage);
+        std::fprintf(stderr, "vistrel-headless: %s\n%s",
+                     qel::replaceControls(problem, qel::Controls::Terminal).c_str(), kUsage);
         return 2;
     }
     if (options.help) {
@@ -203,7 +215,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.verbose) {
-        auto* errors = new qel::LogSinkCerr;
+        auto* errors = new TerminalLogSink;
         errors->setLevel(qel::log::eInfo);
         logger->addSink(errors);
     }
@@ -247,7 +259,8 @@ int main(int argc, char** argv) {
         return status;
     } catch (const std::exception& e) {
         qel::log::write(qel::log::eError, qel::format("%s") % e.what());
-        std::fprintf(stderr, "vistrel-headless: %s\n", e.what());
+        std::fprintf(stderr, "vistrel-headless: %s\n",
+                     qel::replaceControls(e.what(), qel::Controls::Terminal).c_str());
         return 2;
     }
 }

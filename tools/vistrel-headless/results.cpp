@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "benchmarkservice.h"
+#include "controlcharacters.h"
 #include "cursor.h"
 #include "headlessui.h"
 
@@ -79,8 +80,17 @@ std::string variantHeading(const std::string& postfix) {
     return postfix == "_off" ? "Offscreen" : postfix;
 }
 
+// The columns a text takes on the terminal, one a character as the console
+// shows it (names of other scripts have characters of several bytes).
+size_t columns(const std::string& text) {
+    const std::string shown = qel::replaceControls(text, qel::Controls::Terminal);
+    return static_cast<size_t>(std::count_if(shown.begin(), shown.end(),
+                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 std::string padded(const std::string& text, size_t width) {
-    return text.size() >= width ? text : text + std::string(width - text.size(), ' ');
+    const size_t taken = columns(text);
+    return taken >= width ? text : text + std::string(width - taken, ' ');
 }
 
 }  // namespace
@@ -183,12 +193,12 @@ std::vector<std::string> resultsTable(const std::vector<ResultRow>& rows,
     size_t nameWidth = 4;
     std::map<std::string, size_t> widths;
     for (const std::string& variant : variants) {
-        widths[variant] = variantHeading(variant).size();
+        widths[variant] = columns(variantHeading(variant));
     }
     for (const TableRow& row : table) {
-        nameWidth = std::max(nameWidth, row.name.size());
+        nameWidth = std::max(nameWidth, columns(row.name));
         for (const auto& c : row.cells) {
-            widths[c.first] = std::max(widths[c.first], c.second.size());
+            widths[c.first] = std::max(widths[c.first], columns(c.second));
         }
     }
     std::vector<std::string> lines;

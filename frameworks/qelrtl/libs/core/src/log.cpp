@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "controlcharacters.h"
 #include "format.h"
 #include "logsinks.h"
 #include "mutex.h"
@@ -38,7 +39,9 @@ const std::string& Record::line() const {
         line_ = new std::string("[");
         *line_ += levelName(level_);
         *line_ += "]: ";
-        *line_ += text_;
+        // Each sink ends the line itself: a message cannot end it early and
+        // so pass text from outside off as another record.
+        *line_ += replaceControls(text_, Controls::Line);
     }
     return *line_;
 }

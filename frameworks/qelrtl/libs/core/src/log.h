@@ -26,7 +26,8 @@ public:
 
     const char* message() const { return text_; }
     int level() const { return level_; }
-    // "[" + level name + "]: " + message, without a line end.
+    // "[" + level name + "]: " + message, without a line end; the message's
+    // C0 controls but tab are replaced by U+FFFD.
     const std::string& line() const;
 
 private:
