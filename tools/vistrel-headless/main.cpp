@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "benchmarkservice.h"
+#include "communitydatagateway.h"
 #include "console.h"
 #include "controlcharacters.h"
 #include "format.h"
@@ -115,17 +116,26 @@ std::string translated(BenchmarkService& service, const std::string& key) {
     return service.translate(key.c_str());
 }
 
-// The heading and table of a stored session; `incompatible` adds the tests
-// that could not run. True when every result is OK.
-bool printSession(Console& console, HeadlessUi& ui, BenchmarkService& service, const StoredSession& session,
+// The heading and table of a stored session, with the results of tests that
+// `listed` lacks and a count of the results that cannot be read;
+// `incompatible` adds the tests that could not run. True when every result
+// is OK.
+bool printSession(Console& console, HeadlessUi& ui, BenchmarkService& service, DataGateway& store,
+                  const StoredSession& session, const std::vector<ListedTest>& listed,
                   const std::vector<ListedTest>& incompatible) {
-    const std::vector<ResultRow> rows = sessionResults(ui, service, session.id);
+    std::vector<ResultRow> rows = sessionResults(ui, service, session.id);
+    const UnlistedResults unlisted = unlistedResults(store, session.id, listed);
+    rows.insert(rows.end(), unlisted.rows.begin(), unlisted.rows.end());
     console.line("Session " + session.title + " (" + session.configuration + ")");
     for (const std::string& line :
          resultsTable(rows, incompatible, [&](const std::string& key) { return translated(service, key); })) {
         console.line(line);
     }
-    return std::all_of(rows.begin(), rows.end(), [](const ResultRow& row) { return row.status == 1; });
+    if (unlisted.unreadable > 0) {
+        console.line(unreadableLine(unlisted.unreadable));
+    }
+    return unlisted.unreadable == 0 &&
+           std::all_of(rows.begin(), rows.end(), [](const ResultRow& row) { return row.status == 1; });
 }
 
 int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Options& options) {
@@ -137,15 +147,19 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
     if (ui.declined()) {
         return 1;
     }
+    // The session tables read what the result cursors leave out from the
+    // results database itself, which the service has opened by now.
+    CommunityDataGateway store;
+    store.open(options.appData);
+    const std::vector<ListedTest> listed = listedTests(ui, service);
     if (options.listSessions) {
         // Listing runs nothing: old failures do not make it fail.
         for (const StoredSession& session : storedSessions(ui, service)) {
-            printSession(console, ui, service, session, {});
+            printSession(console, ui, service, store, session, listed, {});
         }
         return ui.failure();
     }
 
-    const std::vector<ListedTest> listed = listedTests(ui, service);
     const Selection selection = chooseTests(listed, options.tests);
     if (!selection.refusal.empty()) {
         console.error("vistrel-headless: --tests: " + selection.refusal);
@@ -188,7 +202,7 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
         console.error("vistrel-headless: no session was stored");
         return 2;
     }
-    const bool allOk = printSession(console, ui, service, sessions.back(), selection.incompatible);
+    const bool allOk = printSession(console, ui, service, store, sessions.back(), listed, selection.incompatible);
     return ui.failure() != 0 ? ui.failure() : (allOk ? 0 : 1);
 }
 

@@ -9,6 +9,7 @@
 #include "benchmarkservice.h"
 #include "controlcharacters.h"
 #include "cursor.h"
+#include "datagateway.h"
 #include "headlessui.h"
 
 namespace {
@@ -141,6 +142,50 @@ std::vector<ResultRow> sessionResults(HeadlessUi& ui, BenchmarkService& service,
     return rows;
 }
 
+UnlistedResults unlistedResults(DataGateway& store, long long sessionId, const std::vector<ListedTest>& listed) {
+    UnlistedResults unlisted;
+    const auto isListed = [&](const std::string& id) {
+        return std::any_of(listed.begin(), listed.end(), [&](const ListedTest& test) { return test.id == id; });
+    };
+    // One stored row per result: a group of several comes as often.
+    for (const tfw::ResultGroup& group : store.getResultsForSession(sessionId)) {
+        if (group.results.empty()) {
+            ++unlisted.unreadable;
+            continue;
+        }
+        const tfw::Result& result = group.results.front();
+        const bool seen = std::any_of(unlisted.rows.begin(), unlisted.rows.end(),
+                                      [&](const ResultRow& row) { return row.testId == result.test_id; });
+        if (seen || isListed(result.result_id) || isListed(result.test_id)) {
+            continue;
+        }
+        ResultRow row;
+        row.testId = result.test_id;
+        row.variantOf = result.test_id;
+        const std::string offscreen = "_off";
+        const bool isOffscreen = row.testId.size() > offscreen.size() &&
+                                 row.testId.compare(row.testId.size() - offscreen.size(), offscreen.size(),
+                                                    offscreen) == 0;
+        row.variantName = isOffscreen ? offscreen : std::string();
+        row.status = result.status == tfw::Result::OK ? 1 : result.status == tfw::Result::CANCELLED ? 3 : 2;
+        row.score = result.score;
+        row.unit = result.unit;
+        row.fps = result.gfx_result.fps;
+        row.reason = row.status == 2 ? result.error_string : std::string();
+        row.listed = false;
+        unlisted.rows.push_back(row);
+    }
+    return unlisted;
+}
+
+std::string unreadableLine(int unreadable) {
+    if (unreadable == 0) {
+        return std::string();
+    }
+    return std::to_string(unreadable) + (unreadable == 1 ? " stored result" : " stored results") +
+           " could not be read";
+}
+
 std::string resultText(const ResultRow& row, const Translate& translate) {
     switch (row.status) {
         case 1: {
@@ -167,11 +212,10 @@ std::vector<std::string> resultsTable(const std::vector<ResultRow>& rows,
     };
     std::vector<TableRow> table;
     std::vector<std::string> variants;
-    auto cell = [&](const std::string& test, const std::string& variant) -> std::string& {
+    auto cell = [&](const std::string& name, const std::string& variant) -> std::string& {
         if (std::find(variants.begin(), variants.end(), variant) == variants.end()) {
             variants.push_back(variant);
         }
-        const std::string name = translate(test);
         auto found = std::find_if(table.begin(), table.end(), [&](const TableRow& r) { return r.name == name; });
         if (found == table.end()) {
             table.push_back(TableRow{name, {}});
@@ -181,10 +225,11 @@ std::vector<std::string> resultsTable(const std::vector<ResultRow>& rows,
     };
     for (const ResultRow& row : rows) {
         // A failure's reason is in the line the test ended with.
-        cell(row.variantOf, row.variantName) = row.status == 2 ? "FAILED" : resultText(row, translate);
+        const std::string name = row.listed ? translate(row.variantOf) : row.variantOf;
+        cell(name, row.variantName) = row.status == 2 ? "FAILED" : resultText(row, translate);
     }
     for (const ListedTest& test : incompatible) {
-        cell(test.test, test.variant) = kIncompatible;
+        cell(translate(test.test), test.variant) = kIncompatible;
     }
     // On screen before offscreen, whatever ran first.
     std::stable_sort(variants.begin(), variants.end(),

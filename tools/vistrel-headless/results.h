@@ -5,6 +5,7 @@
 #include <vector>
 
 class BenchmarkService;
+class DataGateway;
 class HeadlessUi;
 
 // One result of one test variant as the session's result cursor gives it.
@@ -20,6 +21,9 @@ struct ResultRow {
     double fps = -1;
     // A failed result's reason: a dictionary key or the engine's text.
     std::string reason;
+    // False for a test that this machine's list lacks: its row is named by
+    // its test id, not translated.
+    bool listed = true;
 };
 
 // One test of this machine's list, as the test cursor gives it.
@@ -48,6 +52,18 @@ std::vector<ListedTest> listedTests(HeadlessUi& ui, BenchmarkService& service);
 // Oldest first, without the best-results row.
 std::vector<StoredSession> storedSessions(HeadlessUi& ui, BenchmarkService& service);
 std::vector<ResultRow> sessionResults(HeadlessUi& ui, BenchmarkService& service, long long sessionId);
+
+// What the session's result cursor leaves out, read from the results
+// database: a row for each test that `listed` lacks, and the number of
+// stored results that cannot be read.
+struct UnlistedResults {
+    std::vector<ResultRow> rows;
+    int unreadable = 0;
+};
+UnlistedResults unlistedResults(DataGateway& store, long long sessionId, const std::vector<ListedTest>& listed);
+
+// "2 stored results could not be read"; empty when there are none.
+std::string unreadableLine(int unreadable);
 
 // "45 Frames (1.5 FPS)", "FAILED: <reason>" or "CANCELLED".
 std::string resultText(const ResultRow& row, const Translate& translate);

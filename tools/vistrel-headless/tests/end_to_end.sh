@@ -134,4 +134,50 @@ printf '{"sync_hosts": ["%s"], "handshake": {"code": 2, "text": "version 4.0.13 
   "$address" >"$work/outdated.json"
 TOVIRA_SETTINGS=$work/outdated.json run outdated 2 --appdata "$work/B" --cache "$work/D" --tests "$tests"
 grep -q 'Update required' "$work/outdated.err" || fail "the fatal handshake was not reported"
+
+# What follows edits the results database as an outside program would.
+command -v sqlcipher >/dev/null || { echo "SKIP: the rest needs the sqlcipher shell"; exit 77; }
+
+# Texts from outside reach the terminal without their control characters: a
+# dictionary text served with a C1 control, a line break and a bidi override,
+# and a configuration name stored with escape sequences. Stored results of a
+# test this machine's list lacks are listed by their test id, and rows that
+# cannot be read are counted.
+cp -a "$work/A" "$work/H"
+key=$(od -An -v -tx1 "$work/H/results.key" | tr -d ' \n')
+sqlcipher "$work/H/results.sqlite" >/dev/null <<SQL
+PRAGMA key = "x'$key'";
+UPDATE Sessions SET configuration_name = 'GPU' || char(27) || '[31m red' || char(27) || ']0;title' ||
+  char(7) || char(155) || '31m' || char(8238) || 'end';
+INSERT INTO Results SELECT 'gl_gone_off', session_id, score, replace(raw, 'gl_alu2_off', 'gl_gone_off')
+  FROM Results WHERE result_id = 'gl_alu2_off';
+INSERT INTO Results SELECT 'unreadable', session_id, 0, 'not JSON' FROM Sessions;
+INSERT INTO Results SELECT 'truncated', session_id, 0, '{"results": [' FROM Sessions;
+SQL
+served=$work/tree/content/localization/strings_en.xml
+sed -i 's|name="gl_alu2">ALU 2<|name="gl_alu2">ALU\&#x9B;31m 2\&#10;\&#x202E;x<|' "$served"
+index_line=$(grep -n '"path": "localization/strings_en.xml"' "$work/tree/index.json" | cut -d: -f1)
+sed -i -e "$((index_line - 1))s/\"md5\": \"[0-9a-f]*\"/\"md5\": \"$(md5sum <"$served" | cut -d' ' -f1)\"/" \
+  -e "$((index_line + 1))s/\"size\": [0-9]*/\"size\": $(stat -c %s "$served")/" "$work/tree/index.json"
+# Any C0 control but tab and line end, DEL, C1 control or bidi control.
+raw_controls() {
+  LC_ALL=C grep -naP '[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xe2\x80[\xaa-\xae]|\xe2\x81[\xa6-\xa9]' "$@"
+}
+run hostile 0 --appdata "$work/H" --cache "$work/C" --list-sessions
+! raw_controls "$work/hostile.out" "$work/hostile.err" >&2 || fail "control characters reached the terminal"
+grep -q $'^Session .* (GPU\uFFFD\\[31m red\uFFFD]0;title\uFFFD\uFFFD31m\uFFFDend)$' "$work/hostile.out" ||
+  fail "the configuration name was not shown with its controls replaced"
+grep -q $'^  ALU\uFFFD31m 2\uFFFD\uFFFDx ' "$work/hostile.out" || fail "the test name was not shown with its controls replaced"
+grep -q '^  gl_gone_off  *[0-9]' "$work/hostile.out" || fail "the result of a test the list lacks was not listed"
+grep -qx '2 stored results could not be read' "$work/hostile.out" || fail "the unreadable rows were not counted"
+run hostile_verbose 0 --appdata "$work/H" --cache "$work/C" --list-sessions --verbose
+! raw_controls "$work/hostile_verbose.err" >&2 || fail "control characters reached the terminal through the log"
+
+# Without a display every test is incompatible; the stored results are still
+# listed, by their test ids.
+DISPLAY= run no_display 0 --appdata "$work/H" --cache "$work/C" --list-sessions
+for id in gl_alu2_off gl_fill2_off gl_gone_off; do
+  grep -q "^  $id  *[0-9]" "$work/no_display.out" || fail "without a display $id was not listed"
+done
+grep -qx '2 stored results could not be read' "$work/no_display.out" || fail "the unreadable rows were not counted"
 echo "PASS"
