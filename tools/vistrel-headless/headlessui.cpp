@@ -59,12 +59,39 @@ void HeadlessUi::pump(const std::function<bool()>& done) {
     };
     drain();
     while (!done() && failure_ == 0) {
+        if (signalStatus() != 0) {
+            if (!sessionExpected_) {
+                return;
+            }
+            stopSession();
+        }
         {
             std::unique_lock<std::mutex> lock(mutex_);
             woken_.wait_for(lock, std::chrono::milliseconds(200), [this] { return wakeUpPending_; });
             wakeUpPending_ = false;
         }
         drain();
+    }
+}
+
+void HeadlessUi::interrupt(int signal) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    signal_ = signal;
+    wakeUpPending_ = true;
+    woken_.notify_one();
+}
+
+int HeadlessUi::signalStatus() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return signal_ != 0 ? 128 + signal_ : 0;
+}
+
+void HeadlessUi::stopSession() {
+    // Before its first test is shown the service has no test to stop: the
+    // stop waits for it.
+    if (testShown_ && !stopSent_) {
+        stopSent_ = true;
+        service_->stopTests();
     }
 }
 
@@ -166,6 +193,10 @@ void HeadlessUi::createContext(const char* testId, const char*, const tfw::Graph
             "No OpenGL context of the version the test asks for (see vistrel-headless.log)"));
     }
     service_->loadTest(context_.get(), kSurfaceWidth, kSurfaceHeight);
+    testShown_ = true;
+    if (signalStatus() != 0) {
+        stopSession();
+    }
 }
 
 void HeadlessUi::testLoaded() {

@@ -31,8 +31,17 @@ public:
     void setAfterEvents(std::function<void()> afterEvents) { afterEvents_ = std::move(afterEvents); }
 
     // Drains the service's queue after each wakeUp until `done` holds or an
-    // error ends the run.
+    // error ends the run; a stop signal ends it too, but during a session
+    // only once the stopped session has ended.
     void pump(const std::function<bool()>& done);
+    // A session is about to start: a stop signal from now on stops it as
+    // the window's stop does, and the session ends with its table.
+    void expectSession() { sessionExpected_ = true; }
+    // From any thread: the user asked the program to stop with `signal`.
+    void interrupt(int signal);
+    // 128 + the stop signal's number (130 for SIGINT, 143 for SIGTERM); 0
+    // while there was none.
+    int signalStatus() const;
     // Waits until the cursor's first rows have arrived.
     void waitForRows(Cursor& cursor);
 
@@ -63,6 +72,7 @@ public:
 
 private:
     std::string translate(const std::string& key) const;
+    void stopSession();
 
     Console& console_;
     BenchmarkService* service_ = nullptr;
@@ -75,14 +85,19 @@ private:
     long long downloadSize_ = 0;
     long long downloaded_ = 0;
     std::vector<std::string> startedTests_;
+    bool sessionExpected_ = false;
+    // A test of the session is loading or loaded: the service takes a stop.
+    bool testShown_ = false;
+    bool stopSent_ = false;
     std::function<void()> afterEvents_;
     bool inAfterEvents_ = false;
     // The running test's context; the next test's replaces it.
     std::unique_ptr<GraphicsContext> context_;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable woken_;
     bool wakeUpPending_ = false;
+    int signal_ = 0;
 };
 
 // "512 bytes", "1.5 kB", "12.3 MB".

@@ -31,6 +31,7 @@
 #include "programproperties.h"
 #include "results.h"
 #include "runreport.h"
+#include "stopsignals.h"
 
 namespace {
 
@@ -141,6 +142,10 @@ bool printSession(Console& console, HeadlessUi& ui, BenchmarkService& service, D
 int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Options& options) {
     service.start();
     ui.pump([&] { return ui.ready() || ui.declined(); });
+    // A stop signal outside a session ends the program where it is.
+    if (ui.signalStatus() != 0) {
+        return 0;
+    }
     if (ui.failure() != 0) {
         return ui.failure();
     }
@@ -155,9 +160,15 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
     if (options.listSessions) {
         // Listing runs nothing: old failures do not make it fail.
         for (const StoredSession& session : storedSessions(ui, service)) {
+            if (ui.signalStatus() != 0) {
+                break;
+            }
             printSession(console, ui, service, store, session, listed, {});
         }
         return ui.failure();
+    }
+    if (ui.signalStatus() != 0) {
+        return 0;
     }
 
     const Selection selection = chooseTests(listed, options.tests);
@@ -169,6 +180,7 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
         console.line("This machine's test list is empty");
         return 0;
     }
+    ui.expectSession();
     if (options.tests.empty()) {
         service.runAllTests();
     } else {
@@ -257,6 +269,7 @@ int main(int argc, char** argv) {
         }
         Console console(out, stderr);
         HeadlessUi ui(console);
+        StopSignals stopSignals([&ui](int signal) { ui.interrupt(signal); });
         ui.setDeclineSync(options.declineSync);
         tfw::LinuxRuntimeInfo runtimeInfo;
         std::shared_ptr<BenchmarkService> service(createBenchmarkService(&ui, &runtimeInfo),
@@ -270,7 +283,7 @@ int main(int argc, char** argv) {
             *service, ProgramLocations{systemLocaleName(), options.appData, options.cache, options.basePath});
         const int status = drive(console, ui, *service, options);
         service.reset();
-        return status;
+        return ui.signalStatus() != 0 ? ui.signalStatus() : status;
     } catch (const std::exception& e) {
         qel::log::write(qel::log::eError, qel::format("%s") % e.what());
         std::fprintf(stderr, "vistrel-headless: %s\n",

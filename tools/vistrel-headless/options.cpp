@@ -26,7 +26,9 @@ const char* const kUsage =
     "Exit status:\n"
     "  0  every selected test ended OK, or INCOMPATIBLE on this machine\n"
     "  1  a test ended FAILED or CANCELLED, or the download was declined and nothing ran\n"
-    "  2  a fatal error: a bad command line, --tests refused, a fatal service error\n";
+    "  2  a fatal error: a bad command line, --tests refused, a fatal service error\n"
+    "  130, 143  stopped by SIGINT (Ctrl+C) or SIGTERM: a running test ends CANCELLED and\n"
+    "     the session's table is printed; a second signal ends the program at once\n";
 
 namespace {
 

@@ -98,6 +98,51 @@ run fifo_key 0 --appdata "$work/F" --cache "$work/C" --list-sessions
 run fifo_key_again 0 --appdata "$work/F" --cache "$work/C" --list-sessions
 ! grep -q 'damaged' "$work/fifo_key_again.err" || fail "the fresh store was reported again"
 
+# interrupted NAME SIGNAL...: runs the tests, sends the signals one after the
+# other once the first test runs, and waits for the driver's end.
+interrupted() {
+  local name=$1 status=0 log=$work/A/vistrel-headless.log
+  shift
+  rm -f "$log"
+  timeout -s KILL 60 "$headless" --appdata "$work/A" --cache "$work/C" --tests "$tests" --play-ms 30000 \
+    >"$work/$name.out" 2>"$work/$name.err" &
+  local pid=$!
+  for _ in $(seq 600); do
+    grep -q '^\[INFO \]: Executing runTest$' "$log" 2>/dev/null && break
+    sleep 0.1
+  done
+  local start
+  start=$(date +%s%N)
+  for signal in "$@"; do
+    kill -s "$signal" "$pid"
+  done
+  wait "$pid" || status=$?
+  echo "--- $name (status $status, ended $((($(date +%s%N) - start) / 1000000)) ms after the signal)"
+  cat "$work/$name.out"
+  last_status=$status
+}
+
+# The first SIGINT or SIGTERM stops the session as the window's stop does:
+# the running test ends CANCELLED and is stored, the session is finished and
+# its table printed, and the status tells the signal.
+for signal in INT TERM; do
+  interrupted "sig$signal" "$signal"
+  expected=$((128 + $(kill -l "$signal")))
+  ((last_status == expected)) || fail "SIG$signal ended the driver with $last_status, expected $expected"
+  grep -q '^\[1/2\] .* \.\.\. CANCELLED$' "$work/sig$signal.out" || fail "SIG$signal did not cancel the running test"
+  ! grep -q '^\[2/2\]' "$work/sig$signal.out" || fail "the next test started after SIG$signal"
+  grep -q '^  .*  CANCELLED$' "$work/sig$signal.out" || fail "no table was printed after SIG$signal"
+  run "after_sig$signal" 0 --appdata "$work/A" --cache "$work/C" --list-sessions
+  last_session=$(awk '/^Session /{block = ""} {block = block $0 "\n"} END {printf "%s", block}' \
+    "$work/after_sig$signal.out")
+  [[ $last_session == *"  CANCELLED"* ]] ||
+    fail "the session stopped by SIG$signal was not stored with its cancelled test: $last_session"
+done
+
+# A second signal ends the driver at once.
+interrupted twice INT INT
+((last_status == 130)) || fail "a second SIGINT ended the driver with $last_status, expected 130"
+
 # One test without its engine: FAILED, saying why.
 first_test=${tests%%,*}
 mkdir "$work/no-plugins"

@@ -1,0 +1,74 @@
+#include "stopsignals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+
+namespace {
+
+const int kSignals[] = {SIGINT, SIGTERM};
+
+// Lock-free, and so safe to use in a handler.
+std::atomic<int> received{0};
+std::atomic<int> writeEnd{-1};
+
+void handle(int signal) {
+    if (received.exchange(signal) != 0) {
+        _exit(128 + signal);
+    }
+    const int savedErrno = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    // A full pipe cannot happen: only the first signal writes.
+    [[maybe_unused]] const ssize_t written = ::write(writeEnd.load(), &number, 1);
+    errno = savedErrno;
+}
+
+void setAction(void (*action)(int)) {
+    struct sigaction what = {};
+    what.sa_handler = action;
+    sigemptyset(&what.sa_mask);
+    what.sa_flags = SA_RESTART;
+    for (const int signal : kSignals) {
+        ::sigaction(signal, &what, nullptr);
+    }
+}
+
+}  // namespace
+
+StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
+    if (::pipe2(pipe_, O_CLOEXEC) != 0) {
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    }
+    writeEnd = pipe_[1];
+    watcher_ = std::thread([this] { watch(); });
+    setAction(handle);
+}
+
+StopSignals::~StopSignals() {
+    setAction(SIG_DFL);
+    // A zero byte is no signal: it ends the watcher.
+    const unsigned char end = 0;
+    [[maybe_unused]] const ssize_t written = ::write(pipe_[1], &end, 1);
+    watcher_.join();
+    writeEnd = -1;
+    ::close(pipe_[0]);
+    ::close(pipe_[1]);
+}
+
+void StopSignals::watch() {
+    for (;;) {
+        unsigned char number = 0;
+        const ssize_t count = ::read(pipe_[0], &number, 1);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0 || number == 0) {
+            return;
+        }
+        onSignal_(number);
+    }
+}
