@@ -1,8 +1,12 @@
 #include "communitynetworkgateway.h"
 
+#include <Poco/Exception.h>
 #include <Poco/URI.h>
 
+#include <algorithm>
+
 #include "benchmarkexception.h"
+#include "controlcharacters.h"
 #include "errorkeys.h"
 #include "format.h"
 #include "log.h"
@@ -14,6 +18,40 @@
 namespace {
 
 const char* const kAllHostsFailed = "All sync hosts failed.";
+// Far above any real index address, far below what would swamp a message.
+const size_t kMaxSyncHostLength = 2048;
+// How much of an unusable host the message shows.
+const size_t kShownSyncHostLength = 200;
+
+// What makes a sync host from the server no http://host[:port]/path address;
+// empty when nothing does.
+std::string syncHostProblem(const std::string& host) {
+    if (host.size() > kMaxSyncHostLength) {
+        return "it is longer than " + std::to_string(kMaxSyncHostLength) + " characters";
+    }
+    if (std::any_of(host.begin(), host.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+        return "it holds a line break or another control character";
+    }
+    Poco::URI uri;
+    try {
+        uri = Poco::URI(host);
+    } catch (const Poco::SyntaxException& e) {
+        // The only part of an http address that Poco checks while parsing.
+        if (e.message().find("port") != std::string::npos) {
+            return "the port is not a number from 1 to 65535";
+        }
+        return "it is no address: " + e.message();
+    }
+    // Parsing lower-cases the scheme.
+    if (uri.getScheme() != "http") {
+        return "the scheme is not http";
+    }
+    if (uri.getHost().empty()) {
+        return "it names no host";
+    }
+    return std::string();
+}
 
 }  // namespace
 
@@ -91,6 +129,12 @@ void CommunityNetworkGateway::handshake(sysinf::Properties& properties,
     const std::string target = targetUri();
     replo::Replo* connected = nullptr;
     for (const std::string& host : hosts) {
+        const std::string problem = syncHostProblem(host);
+        if (!problem.empty()) {
+            throw FatalBenchmarkException(ErrorKeys::SyncErrorDialog, "Unusable sync host \"" +
+                                                                          qel::excerpt(host, kShownSyncHostLength) +
+                                                                          "\": " + problem);
+        }
         qel::log::write(qel::log::eInfo, qel::format("Synchronizing from: %s") % host);
         replo::Replo* synchroniser = replaceSynchroniser(host, target);
         if (synchroniser == nullptr) {

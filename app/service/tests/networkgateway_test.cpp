@@ -202,6 +202,48 @@ TEST_F(NetworkGatewayTest, DeviceReplyIsMergedAlsoWhenNoHostServes) {
     EXPECT_EQ(std::string::npos, sent.find('\n'));
 }
 
+// A sync host that is no http://host[:port]/path address is named in the
+// message, cut short and with its control characters replaced, with what is
+// wrong with it; nothing is contacted.
+TEST_F(NetworkGatewayTest, AnUnusableSyncHostIsNamedWithWhatIsWrong) {
+    const std::string longHost = "http://127.0.0.1/" + std::string(100 * 1024, 'a');
+    const struct {
+        std::string hostJson;
+        std::string message;
+        const char* key;
+    } cases[] = {
+        {R"("ftp://127.0.0.1/index.json")",
+         R"(Unusable sync host "ftp://127.0.0.1/index.json": the scheme is not http)", ErrorKeys::SyncErrorDialog},
+        {R"("file:///etc/index.json")", R"(Unusable sync host "file:///etc/index.json": the scheme is not http)",
+         ErrorKeys::SyncErrorDialog},
+        {R"("http:///index.json")", R"(Unusable sync host "http:///index.json": it names no host)",
+         ErrorKeys::SyncErrorDialog},
+        {R"("http://127.0.0.1:99999/index.json")",
+         R"(Unusable sync host "http://127.0.0.1:99999/index.json": the port is not a number from 1 to 65535)",
+         ErrorKeys::SyncErrorDialog},
+        {R"("http://127.0.0.1/index.json\n[ERROR]: x")",
+         "Unusable sync host \"http://127.0.0.1/index.json\xEF\xBF\xBD[ERROR]: x\": it holds a line break or "
+         "another control character",
+         ErrorKeys::SyncErrorDialog},
+        {"\"" + longHost + "\"",
+         "Unusable sync host \"" + longHost.substr(0, 200) + "\xE2\x80\xA6\": it is longer than 2048 characters",
+         ErrorKeys::SyncErrorDialog},
+        {"42", "sync_hosts entry 1 is not a string: 42", ErrorKeys::NetworkError},
+        {R"({"host": "http://127.0.0.1/index.json"})",
+         R"(sync_hosts entry 1 is not a string: {"host":"http://127.0.0.1/index.json"})", ErrorKeys::NetworkError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        settings(R"({"sync_hosts": [)" + c.hostJson + "]}");
+        int64_t bytes = -7;
+        expectThrown(thrownBy([&] { handshake(&bytes); }), {c.key, c.message, true});
+        EXPECT_EQ(-7, bytes);
+        for (const std::string& line : log.lines()) {
+            EXPECT_EQ(std::string::npos, line.find("Synchronizing from:")) << line;
+        }
+    }
+}
+
 TEST_F(NetworkGatewayTest, WithoutSynchronisationNoHostIsContacted) {
     settings(R"({"sync_hosts": ["http://127.0.0.1:1/index.json"], "device_info": {"reply": {"k": "v"}}})");
     config.syncEnabled = false;

@@ -97,11 +97,19 @@ Status Services::handshake(const std::string& platform, const std::string& bench
         messageTimestamp.clear();
         syncHosts.clear();
         const Status status = answer(state_->settings, state_->initialized, "handshake");
-        if (!status.error()) {
-            message = state_->settings.text("handshake", "message");
-            messageTimestamp = state_->settings.text("handshake", "message_timestamp");
-            syncHosts = state_->settings.syncHosts();
+        if (status.error()) {
+            return status;
         }
+        // A reply whose host list holds something else than addresses is no
+        // reply the program could use.
+        std::string problem;
+        std::vector<std::string> hosts = state_->settings.syncHosts(problem);
+        if (!problem.empty()) {
+            return Status(eServiceFailure, problem);
+        }
+        message = state_->settings.text("handshake", "message");
+        messageTimestamp = state_->settings.text("handshake", "message_timestamp");
+        syncHosts = std::move(hosts);
         return status;
     });
 }

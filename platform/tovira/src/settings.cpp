@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "error.h"
+#include "controlcharacters.h"
 #include "stream/smallfile.h"
 
 namespace tovira {
@@ -42,13 +43,16 @@ void Settings::load(const std::string& dataPath) {
     }
 }
 
-std::vector<std::string> Settings::syncHosts() const {
+std::vector<std::string> Settings::syncHosts(std::string& problem) const {
     std::vector<std::string> hosts;
     const qel::JsonValue& list = constDocument()["sync_hosts"];
     for (size_t i = 0; list.isArray() && i < list.size(); ++i) {
-        if (list[i].isString()) {
-            hosts.push_back(list[i].string());
+        if (!list[i].isString()) {
+            problem = "sync_hosts entry " + std::to_string(i + 1) +
+                      " is not a string: " + qel::excerpt(list[i].toString(true), 200);
+            return std::vector<std::string>();
         }
+        hosts.push_back(list[i].string());
     }
     return hosts;
 }

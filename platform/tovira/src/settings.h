@@ -24,7 +24,9 @@ public:
     const std::string& path() const { return path_; }
     const std::string& problem() const { return problem_; }
 
-    std::vector<std::string> syncHosts() const;
+    // The hosts, or none with `problem` naming the first entry that is not
+    // a string.
+    std::vector<std::string> syncHosts(std::string& problem) const;
     int nextCode(const std::string& call);
     // A string member of the call's object, empty when absent.
     std::string text(const std::string& call, const char* member) const;

@@ -71,7 +71,7 @@ TEST_F(ServicesTest, WithoutSettingsEveryCallSucceedsAndNothingIsServed) {
 }
 
 TEST_F(ServicesTest, SettingsGiveHostsMessageReplyAndCodesInOrder) {
-    ASSERT_FALSE(start(R"({"sync_hosts": ["http://127.0.0.1:1/a.json", 7, "http://127.0.0.1:2/b.json"],
+    ASSERT_FALSE(start(R"({"sync_hosts": ["http://127.0.0.1:1/a.json", "http://127.0.0.1:2/b.json"],
         "handshake": {"message": "hello", "message_timestamp": "2026-01-02"},
         "device_info": {"reply": {"server/restriction_reason/gl_tess": "blocked", "n": 3}},
         "login": {"code": [1, 4, 0], "text": "refused"},
@@ -101,6 +101,20 @@ TEST_F(ServicesTest, SettingsGiveHostsMessageReplyAndCodesInOrder) {
     // A new initialize starts the list again.
     start();
     EXPECT_EQ("refused", services->login({"ann", "secret"}).toString());
+}
+
+// A host list with an entry that is no string is no usable reply: the
+// handshake fails naming the entry, and serves nothing.
+TEST_F(ServicesTest, AHostThatIsNoStringFailsTheHandshakeNamingIt) {
+    ASSERT_FALSE(start(R"({"sync_hosts": ["http://127.0.0.1:1/a.json", 7], "handshake": {"message": "hi"}})").error());
+    std::vector<std::string> hosts = {"left over"};
+    std::string message;
+    std::string timestamp;
+    const tovira::Status status = services->handshake("", "", "", "", "", "", "", "", message, timestamp, hosts);
+    EXPECT_EQ(tovira::eServiceFailure, status.code);
+    EXPECT_EQ("sync_hosts entry 2 is not a string: 7", status.toString());
+    EXPECT_TRUE(hosts.empty());
+    EXPECT_TRUE(message.empty());
 }
 
 TEST_F(ServicesTest, HandshakeFailureServesNothing) {
