@@ -104,9 +104,12 @@ interrupted() {
   local name=$1 status=0 log=$work/A/vistrel-headless.log
   shift
   rm -f "$log"
-  timeout -s KILL 60 "$headless" --appdata "$work/A" --cache "$work/C" --tests "$tests" --play-ms 30000 \
+  # Started without timeout(1), which would pass each signal on twice.
+  "$headless" --appdata "$work/A" --cache "$work/C" --tests "$tests" --play-ms 30000 \
     >"$work/$name.out" 2>"$work/$name.err" &
   local pid=$!
+  (sleep 60 && kill -s KILL "$pid") >/dev/null 2>&1 &
+  local watchdog=$!
   for _ in $(seq 600); do
     grep -q '^\[INFO \]: Executing runTest$' "$log" 2>/dev/null && break
     sleep 0.1
@@ -117,6 +120,7 @@ interrupted() {
     kill -s "$signal" "$pid"
   done
   wait "$pid" || status=$?
+  kill "$watchdog" 2>/dev/null || true
   echo "--- $name (status $status, ended $((($(date +%s%N) - start) / 1000000)) ms after the signal)"
   cat "$work/$name.out"
   last_status=$status
