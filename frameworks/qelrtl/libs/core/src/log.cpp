@@ -40,8 +40,12 @@ const std::string& Record::line() const {
         *line_ += levelName(level_);
         *line_ += "]: ";
         // Each sink ends the line itself: a message cannot end it early and
-        // so pass text from outside off as another record.
-        *line_ += replaceControls(text_, Controls::Line);
+        // so pass text from outside off as another record. Line breaks at
+        // its very end start no record, only empty lines, and stay.
+        const std::string text = text_;
+        const size_t kept = text.find_last_not_of('\n') + 1;
+        *line_ += replaceControls(text.substr(0, kept), Controls::Line);
+        *line_ += text.substr(kept);
     }
     return *line_;
 }

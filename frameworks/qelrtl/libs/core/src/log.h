@@ -26,8 +26,9 @@ public:
 
     const char* message() const { return text_; }
     int level() const { return level_; }
-    // "[" + level name + "]: " + message, without a line end; the message's
-    // C0 controls but tab are replaced by U+FFFD.
+    // "[" + level name + "]: " + message, without a line end of its own;
+    // the message's C0 controls are replaced by U+FFFD, but for tabs and
+    // the line breaks that end it.
     const std::string& line() const;
 
 private:

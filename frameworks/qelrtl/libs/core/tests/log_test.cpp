@@ -318,17 +318,18 @@ TEST_F(LogSinkFileTest, ThroughTheLogger) {
 }
 
 // No message can end its line early and make one that looks like another
-// record; the records themselves still end with their line breaks.
+// record; the records themselves still end with their line breaks, and a
+// line break that ends a message only adds an empty line.
 TEST_F(LogTest, AMessageCannotForgeALine) {
     qel::log::Logger logger;
     qel::LogSinkString sink;
     logger.addSink(&sink);
     qel::log::setLogger(&logger);
     qel::log::write(qel::log::eInfo, "Synchronizing from: http://x/\n[ERROR]: forged\r\x1b[2K");
-    qel::log::write(qel::log::eInfo, "next\tone");
+    qel::log::write(qel::log::eInfo, "next\tone\n");
     const std::string replacement = "\xEF\xBF\xBD";
     EXPECT_EQ("[INFO ]: Synchronizing from: http://x/" + replacement + "[ERROR]: forged" + replacement +
-                  replacement + "[2K\n[INFO ]: next\tone\n",
+                  replacement + "[2K\n[INFO ]: next\tone\n\n",
               sink.text());
 }
 
