@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -115,12 +116,24 @@ void CommunityDataGateway::attachCompareDatabase(const std::string& path) {
 }
 
 bool isPlainDatabase(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking and judged by fstat: SQLite would wait for
+    // ever on a FIFO in place of the database.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) {
             return false;
         }
         throw qel::SystemError(errno, "open " + path);
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int statError = errno;
+        ::close(fd);
+        throw qel::SystemError(statError, "fstat " + path);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw DatabaseException("The results database is not a regular file: " + path, SQLITE_NOTADB);
     }
     // A short file counts as plain exactly when its bytes start "SQLite".
     char header[6] = {'S', 'Q', 'L', 'i', 't', 'e'};

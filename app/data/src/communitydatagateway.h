@@ -31,7 +31,9 @@ private:
 
 // True when the file at `path` starts like a plain SQLite file (an empty or
 // short one included); false when there is no file. A file that exists but
-// cannot be read throws qel::SystemError rather than count as plain.
+// cannot be read throws qel::SystemError rather than count as plain; one that
+// is no regular file (a FIFO, a device, a directory) throws DatabaseException
+// code SQLITE_NOTADB without being read.
 bool isPlainDatabase(const std::string& path);
 
 // Writes an encrypted copy of the plain database at `path` to `temporary`,

@@ -98,6 +98,19 @@ run fifo_key 0 --appdata "$work/F" --cache "$work/C" --list-sessions
 run fifo_key_again 0 --appdata "$work/F" --cache "$work/C" --list-sessions
 ! grep -q 'damaged' "$work/fifo_key_again.err" || fail "the fresh store was reported again"
 
+# So is a results database that is a FIFO, with its key or without one.
+for keep_key in yes no; do
+  rm -rf "$work/G"
+  cp -a "$work/A" "$work/G"
+  rm "$work/G/results.sqlite"
+  mkfifo "$work/G/results.sqlite"
+  [[ $keep_key == yes ]] || rm "$work/G/results.key"
+  run "fifo_database_$keep_key" 0 --appdata "$work/G" --cache "$work/C" --list-sessions
+  [[ $(grep -c '^vistrel-headless: Results database damaged: ' "$work/fifo_database_$keep_key.err") == 1 ]] ||
+    fail "the FIFO in place of the database was not reported once"
+  [[ -f $work/G/results.sqlite ]] || fail "no fresh database was made beside the FIFO"
+done
+
 # interrupted NAME SIGNAL...: runs the tests, sends the signals one after the
 # other once the first test runs, and waits for the driver's end.
 interrupted() {
