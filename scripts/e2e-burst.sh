@@ -43,12 +43,12 @@ source "$root/scripts/e2e-lib.sh"
 
 logged_times() { grep -c -F -- "$1" "$work/stdout.txt"; }
 
-main_window_back() { has_window "Vistrel GL" 1000 && ! has_window BenchmarkPage; }
+main_window_back() { main_window_shown && ! benchmark_page >/dev/null; }
 
 # A key to the benchmark page, when it is up.
 page_key() {
   local page
-  page=$(window BenchmarkPage) || return 0
+  page=$(benchmark_page) || return 0
   xdotool windowfocus "$page" 2>/dev/null
   xdotool key "$1" 2>/dev/null
 }
@@ -105,7 +105,7 @@ for ((round = 1; round <= rounds; round++)); do
     keys+=(key "$( ((RANDOM % 2)) && echo space || echo Escape)" sleep "$(pause)")
   done
   echo "round $round: ${keys[*]}"
-  if page=$(window BenchmarkPage); then
+  if page=$(benchmark_page); then
     xdotool windowfocus "$page" "${keys[@]}" 2>/dev/null
   fi
   # Esc until the session has ended: a stop after a skip of the same test

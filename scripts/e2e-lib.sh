@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Helpers the end-to-end scripts share; sourced, not run. The sourcing
 # script sets $work (its work folder, with the program's stdout.txt), $pid
-# (the program's process), $build and $root before it calls them.
+# (the program's process), $build and $root before it calls them, and $main
+# (the main window's id) once it is known.
 
 passed=0
 failed=0
@@ -53,6 +54,18 @@ window() {
   return 1
 }
 has_window() { window "$@" >/dev/null; }
+
+# The main window, once the sourcing script has set $main to its id, and the
+# running test's window, named like it but another window; the latter
+# prints its id.
+main_window_shown() { xdotool search --onlyvisible --name "^Vistrel GL\$" 2>/dev/null | grep -qx "$main"; }
+benchmark_page() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^Vistrel GL\$" 2>/dev/null); do
+    [[ $id != "$main" ]] && echo "$id" && return 0
+  done
+  return 1
+}
 
 # Focuses the window named exactly $1 and presses the key $2 there.
 answer_box() {

@@ -309,6 +309,9 @@ void MainWindow::createContext(const char* testId, const char* loadingImagePath,
     if (!benchmark) {
         benchmark.reset(new BenchmarkPage);
     }
+    // A window of its own while the test runs: task switchers name it as
+    // they name this one.
+    benchmark->setWindowTitle(windowTitle());
     benchmark->setService(service);
     if (graphics.fullscreen) {
         benchmark->setGeometry(desktop->screenGeometry(this));
