@@ -31,6 +31,7 @@ bool usableStep(double step) {
 
 // Fewer ticks than this are labelled only where the labels would not fit.
 const int kLeastTicks = 3;
+const int kMostTicks = 1000;
 // The least room between two labels, beside their own size.
 const int kLabelGap = 4;
 const double kDotRadius = 3.0;
@@ -83,7 +84,8 @@ QRectF dataRange(const QVector<ChartSeries>& series) {
 }
 
 // The multiples of `step` in [low, high]; none for a step that is not a
-// usable number.
+// usable number, or for more than a plot could ever show (values so far
+// from zero that their multiples are no longer whole numbers apart).
 QVector<double> tickValues(double low, double high, double step) {
     QVector<double> values;
     if (!usableStep(step) || !std::isfinite(low) || !std::isfinite(high)) {
@@ -91,9 +93,12 @@ QVector<double> tickValues(double low, double high, double step) {
     }
     // Values a rounding error off a multiple still count as on it.
     const double first = std::ceil(low / step - 1e-9);
-    const double last = std::floor(high / step + 1e-9);
-    for (double k = first; k <= last; ++k) {
-        values.append(k * step);
+    const double count = std::floor(high / step + 1e-9) - first + 1;
+    if (!(count > 0 && count <= kMostTicks)) {
+        return values;
+    }
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        values.append((first + i) * step);
     }
     return values;
 }

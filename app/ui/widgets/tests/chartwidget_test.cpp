@@ -413,6 +413,19 @@ private slots:
         }
     }
 
+    // An engine's values so far from zero that neighbouring doubles lie
+    // many units apart, where counting ticks one by one would never end:
+    // the plot still paints, with no more ticks than fit.
+    void valuesFarFromZeroStillPaint() {
+        PaintedPlot painted;
+        ChartPlot& plot = painted.plot;
+        plot.clearSeries();
+        plot.addSeries({{1e20, 1e20}, {1e20 + 65536, 1e20 + 65536}}, "far");
+        plot.paint();
+        QVERIFY(plot.xTicks().size() <= plot.plotRect().width());
+        QVERIFY(plot.yTicks().size() <= plot.plotRect().height());
+    }
+
     void aSinglePointOrFlatLineStillHasScales() {
         PaintedPlot painted;
         ChartPlot& plot = painted.plot;
