@@ -170,7 +170,8 @@ private slots:
             body = qobject_cast<QMessageBox*>(modal)->text();
             action = modal->findChild<QPushButton*>("acceptButton")->text();
             if (answer.isEmpty()) {
-                QTest::keyClick(modal->focusWidget() != nullptr ? modal->focusWidget() : modal, Qt::Key_Return);
+                QTest::keyClick(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                                Qt::Key_Return);
                 closedByReturn = !modal->isVisible();
             }
         });

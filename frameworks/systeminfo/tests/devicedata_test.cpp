@@ -80,9 +80,7 @@ TEST(DeviceData, WrittenStoreComesBackAsCustomRecordsShowingTheSameTexts) {
     EXPECT_EQ("overwritten by the fixed entry", info.device.extra.at("name"));
     EXPECT_EQ(1u, info.os.extra.count("major"));
     EXPECT_EQ(1u, info.os.extra.count("minor"));
-    EXPECT_EQ(
-        (TextMap{{"major", "Ryzen-like 8 Core"}, {"minor", info.cpu[0].minor}}),
-        info.cpu[0].extra);
+    EXPECT_EQ((TextMap{{"major", "Ryzen-like 8 Core"}, {"minor", info.cpu[0].minor}}), info.cpu[0].extra);
     EXPECT_EQ((TextMap{{"major", "Radiant 6600"}, {"minor", "Mesa 23.2.1"}}), info.gpu[0].extra);
 
     // Written again, the record reads exactly as before; and a second

@@ -116,7 +116,8 @@ bool confirmDestructiveAction(const QString& title, const QString& text, const Q
         "QPushButton { background-color: #c8453a; } QPushButton:hover { background-color: #d4534a; } "
         "QPushButton:pressed { background-color: #b53d33; }");
     // Return, the key that dismisses a box, must not destroy anything.
-    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), QMessageBox::NoIcon, warning, true);
+    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), QMessageBox::NoIcon, warning,
+                         true);
 }
 
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,

@@ -352,7 +352,8 @@ private slots:
             const QString font = family.isEmpty() ? QString("default font") : family;
             QTest::addRow("one sample, %s", qPrintable(font)) << Values{0.1} << Values{8.3} << family;
             QTest::addRow("one sample at zero, %s", qPrintable(font)) << Values{0} << Values{60} << family;
-            QTest::addRow("two samples, %s", qPrintable(font)) << Values{0.1, 0.2} << Values{12, 19} << family;
+            QTest::addRow("two samples, %s", qPrintable(font))
+                << Values{0.1, 0.2} << Values{12, 19} << family;
             QTest::addRow("many samples, %s", qPrintable(font))
                 << Values{0.1, 0.2, 0.3, 0.4, 0.5, 0.6} << Values{12, 19, 13, 17, 18, 12.5} << family;
         }

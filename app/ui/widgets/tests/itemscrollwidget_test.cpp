@@ -172,16 +172,15 @@ private slots:
     // A header's box asks for its own group only, the last group's too; a
     // group whose every row is disabled has a header that takes no click.
     void headerBoxesActOnTheirOwnGroup() {
-        SelectionModels models({makeConfiguration(0, "Halden Vanta X9", "dGPU", true)},
-                               {makeTestItem("gl_alu", "group_low_level", true),
-                                makeTestItem("gl_fernwood_qmatch", "group_special", true),
-                                makeTestItem("gl_fernwood_qmatch_highp", "group_special", true),
-                                makeTestItem("gl_nightgrid31_battery", "group_battery", false, true,
-                                             "Missing_battery"),
-                                makeTestItem("gl_fernwood_battery", "group_battery", false, true,
-                                             "Missing_battery"),
-                                makeTestItem("gl_tess", "group_last", false, false, "Missing_battery"),
-                                makeTestItem("gl_tess_off", "group_last", false)});
+        SelectionModels models(
+            {makeConfiguration(0, "Halden Vanta X9", "dGPU", true)},
+            {makeTestItem("gl_alu", "group_low_level", true),
+             makeTestItem("gl_fernwood_qmatch", "group_special", true),
+             makeTestItem("gl_fernwood_qmatch_highp", "group_special", true),
+             makeTestItem("gl_nightgrid31_battery", "group_battery", false, true, "Missing_battery"),
+             makeTestItem("gl_fernwood_battery", "group_battery", false, true, "Missing_battery"),
+             makeTestItem("gl_tess", "group_last", false, false, "Missing_battery"),
+             makeTestItem("gl_tess_off", "group_last", false)});
         ItemScrollWidget list;
         list.setModel(&models.model);
         list.resize(760, 1000);
@@ -196,8 +195,8 @@ private slots:
             return header;
         };
         const auto requestedGroup = [&](int request) {
-            return models.groupModel.data(groupRequests.at(request).at(0).value<QModelIndex>(),
-                                          CursorListModel::GroupRole)
+            return models.groupModel
+                .data(groupRequests.at(request).at(0).value<QModelIndex>(), CursorListModel::GroupRole)
                 .toString();
         };
 
