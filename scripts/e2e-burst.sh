@@ -41,18 +41,6 @@ trap cleanup EXIT
 
 source "$root/scripts/e2e-lib.sh"
 
-logged_times() { grep -c -F -- "$1" "$work/stdout.txt"; }
-
-main_window_back() { has_window "Vistrel GL" 1000 && ! has_window BenchmarkPage; }
-
-# A key to the benchmark page, when it is up.
-page_key() {
-  local page
-  page=$(window BenchmarkPage) || return 0
-  xdotool windowfocus "$page" 2>/dev/null
-  xdotool key "$1" 2>/dev/null
-}
-
 # 10 to 200 ms, as xdotool's sleep takes it.
 pause() { printf '0.%03d' $((10 + RANDOM % 191)); }
 
@@ -67,23 +55,7 @@ decline_close() {
 # The sync tree and its server, the download accepted: the tests read their
 # data from it.
 serve_sync_tree 4
-
-"$program" >"$work/stdout.txt" 2>&1 &
-pid=$!
-wait_for 60 eval '(($(logged_times askSync) > 0))' || fatal "the download question"
-answer_box "Vistrel GL" Return || fatal "the download accepted"
-wait_for 120 has_window "Vistrel GL" 1000 || fatal "the main window after the download"
-main=$(window "Vistrel GL" 1000)
-eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/w/')"
-
-# Start all: the large round button in the middle of the home page, which
-# the first menu button brings back after a session's results.
-start_all() {
-  xdotool windowfocus --sync "$main" 2>/dev/null
-  xdotool mousemove $((wX + wWIDTH / 2 - 160)) $((wY + wHEIGHT - 40)) click 1
-  sleep 0.3
-  xdotool mousemove $((wX + 636)) $((wY + 364)) click 1
-}
+start_synced
 
 ended_rounds=0
 for ((round = 1; round <= rounds; round++)); do
@@ -105,7 +77,7 @@ for ((round = 1; round <= rounds; round++)); do
     keys+=(key "$( ((RANDOM % 2)) && echo space || echo Escape)" sleep "$(pause)")
   done
   echo "round $round: ${keys[*]}"
-  if page=$(window BenchmarkPage); then
+  if page=$(benchmark_page); then
     xdotool windowfocus "$page" "${keys[@]}" 2>/dev/null
   fi
   # Esc until the session has ended: a stop after a skip of the same test
@@ -149,19 +121,6 @@ status=$?
 pid=
 check "exit code 0" test "$status" -eq 0
 
-integrity() {
-  local key
-  key=$(od -An -v -tx1 "$appdata/results.key" | tr -d ' \n')
-  sqlcipher "$appdata/results.sqlite" <<SQL
-PRAGMA key = "x'$key'";
-PRAGMA cipher_page_size = 1024;
-PRAGMA kdf_iter = 64000;
-PRAGMA cipher_hmac_algorithm = HMAC_SHA1;
-PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;
-PRAGMA cipher_use_hmac = ON;
-PRAGMA integrity_check;
-SQL
-}
 check "results database passes integrity_check" test "$(integrity 2>&1 | tail -n 1)" = "ok"
 
 # A synchronisation host that takes the connection and never answers: the

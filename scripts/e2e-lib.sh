@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Helpers the end-to-end scripts share; sourced, not run. The sourcing
 # script sets $work (its work folder, with the program's stdout.txt), $pid
-# (the program's process), $build and $root before it calls them.
+# (the program's process), $build and $root before it calls them, and $main
+# (the main window's id) once it is known; start_synced needs $program and
+# sets $pid and $main itself, integrity needs $appdata.
 
 passed=0
 failed=0
@@ -54,6 +56,18 @@ window() {
 }
 has_window() { window "$@" >/dev/null; }
 
+# The main window, once the sourcing script has set $main to its id, and the
+# running test's window, named like it but another window; the latter
+# prints its id.
+main_window_shown() { xdotool search --onlyvisible --name "^Vistrel GL\$" 2>/dev/null | grep -qx "$main"; }
+benchmark_page() {
+  local id
+  for id in $(xdotool search --onlyvisible --name "^Vistrel GL\$" 2>/dev/null); do
+    [[ $id != "$main" ]] && echo "$id" && return 0
+  done
+  return 1
+}
+
 # Focuses the window named exactly $1 and presses the key $2 there.
 answer_box() {
   local title=$1 key=$2 box
@@ -70,4 +84,54 @@ serve_sync_tree() {
   "$build/bin/make-sync-tree" "$work/tree" "$1" >"$work/make-sync-tree.txt" 2>&1 || fatal "make-sync-tree"
   index=$("$root/scripts/sync-server.sh" start "$work/tree" | tail -n 1) || fatal "sync server"
   printf '{"sync_hosts": ["%s"]}\n' "$index" >"$TOVIRA_SETTINGS"
+}
+
+logged_times() { grep -c -F -- "$1" "$work/stdout.txt"; }
+
+# Starts $program on the served tree, accepts the download with Return and
+# waits for the main window: sets $pid, $main and its geometry wX, wY,
+# wWIDTH and wHEIGHT.
+start_synced() {
+  "$program" >"$work/stdout.txt" 2>&1 &
+  pid=$!
+  wait_for 60 eval '(($(logged_times askSync) > 0))' || fatal "the download question"
+  answer_box "Vistrel GL" Return || fatal "the download accepted"
+  wait_for 120 has_window "Vistrel GL" 1000 || fatal "the main window after the download"
+  main=$(window "Vistrel GL" 1000)
+  eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/w/')"
+}
+
+# Start all: the large round button in the middle of the home page, which
+# the first menu button brings back after a session's results.
+start_all() {
+  xdotool windowfocus --sync "$main" 2>/dev/null
+  xdotool mousemove $((wX + wWIDTH / 2 - 160)) $((wY + wHEIGHT - 40)) click 1
+  sleep 0.3
+  xdotool mousemove $((wX + 636)) $((wY + 364)) click 1
+}
+
+main_window_back() { main_window_shown && ! benchmark_page >/dev/null; }
+
+# A key to the benchmark page, when it is up.
+page_key() {
+  local page
+  page=$(benchmark_page) || return 0
+  xdotool windowfocus "$page" 2>/dev/null
+  xdotool key "$1" 2>/dev/null
+}
+
+# PRAGMA integrity_check of the results database in $appdata; its last line
+# is "ok" when the file is sound.
+integrity() {
+  local key
+  key=$(od -An -v -tx1 "$appdata/results.key" | tr -d ' \n')
+  sqlcipher "$appdata/results.sqlite" <<SQL
+PRAGMA key = "x'$key'";
+PRAGMA cipher_page_size = 1024;
+PRAGMA kdf_iter = 64000;
+PRAGMA cipher_hmac_algorithm = HMAC_SHA1;
+PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;
+PRAGMA cipher_use_hmac = ON;
+PRAGMA integrity_check;
+SQL
 }

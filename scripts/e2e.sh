@@ -128,11 +128,12 @@ wheel 5 10
 shot test-select-two
 click 1244 22              # Start
 wait_for 30 logged "Executing loadTest" || fatal "a test loading"
+check "the running test's window carries the program's name" wait_for 10 eval 'benchmark_page >/dev/null'
 shot benchmark-loading screen
 wait_for 180 logged "finishSession" || fatal "the session's end"
 check "two tests stored" test "$(grep -c 'Executing runTest' "$work/stdout.txt")" -eq 2
-wait_for 20 has_window "Vistrel GL" 1000 || fatal "the main window after the session"
-check "results page shown after the session" has_window "Vistrel GL" 1000
+wait_for 20 eval 'main_window_shown && ! benchmark_page >/dev/null' || fatal "the main window after the session"
+check "results page shown after the session" main_window_shown
 shot results-session
 click 900 150              # the first result of the session
 shot result-detail

@@ -14,6 +14,7 @@
 #include "graphics.h"
 #include "homepage.h"
 #include "infopage.h"
+#include "log.h"
 #include "messagebox.h"
 #include "optionspage.h"
 #include "resultspage.h"
@@ -102,6 +103,7 @@ MainWindow::MainWindow(QWidget* parent)
         }
     });
 
+    connect(&destroyWatch, &WindowDestroyWatch::destroyedFromOutside, this, &MainWindow::closeWithoutWindow);
     connect(desktop, &QDesktopWidget::resized, this, &MainWindow::onScreenResized);
     connect(desktop, &QDesktopWidget::workAreaResized, this, &MainWindow::onScreenResized);
     onScreenResized(desktop->primaryScreen());
@@ -309,6 +311,9 @@ void MainWindow::createContext(const char* testId, const char* loadingImagePath,
     if (!benchmark) {
         benchmark.reset(new BenchmarkPage);
     }
+    // A window of its own while the test runs: task switchers name it as
+    // they name this one.
+    benchmark->setWindowTitle(windowTitle());
     benchmark->setService(service);
     if (graphics.fullscreen) {
         benchmark->setGeometry(desktop->screenGeometry(this));
@@ -342,6 +347,16 @@ void MainWindow::dropBenchmarkPage() {
         benchmark->hide();
         benchmark.reset();
     }
+}
+
+void MainWindow::closeWithoutWindow() {
+    qel::log::write(qel::log::eWarn, "The main window was destroyed from outside");
+    closing = true;
+    destroy(false, false);
+    close();
+    // Whatever else is still shown (a box, the splash screen), nothing is
+    // left to come back to.
+    QApplication::quit();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 #include "configurationlistmodel.h"
 #include "cursorlistmodel.h"
 #include "testlistmodel.h"
+#include "windowdestroywatch.h"
 
 class BenchmarkService;
 class QAbstractButton;
@@ -82,6 +83,9 @@ protected:
 
 private:
     void dropBenchmarkPage();
+    // The window was destroyed from outside: the program ends as after a
+    // confirmed close.
+    void closeWithoutWindow();
 
     Ui::MainWindow* form;
     BenchmarkService* service = nullptr;
@@ -104,6 +108,7 @@ private:
     std::unique_ptr<BenchmarkPage, BenchmarkPageDeleter> benchmark;
     // Runs the service's reports that waited for an open box to close.
     QTimer deferredReports;
+    WindowDestroyWatch destroyWatch{this};
 
     CursorListModel compareResultsModel;
     CursorListModel compareBestResultsModel;

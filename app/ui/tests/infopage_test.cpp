@@ -7,17 +7,21 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "cursorsource.h"
+#include "devicedata.h"
 #include "infodetailwidget.h"
 #include "infopage.h"
 #include "infowidget.h"
+#include "propertywriter.h"
 #include "recordingservice.h"
 #include "scrollwidget.h"
 #include "systeminfoitem.h"
+#include "systeminfoitems.h"
 #include "uidictionary.h"
 #include "widgetfixture.h"
 
@@ -257,6 +261,34 @@ private slots:
         QCOMPARE(os, QStringList({"Vollständiger Name=Debian GNU/Linux 12", "Kurzname=debian",
                                   "Fingerprint=6.1.0"}));
         QCOMPARE(memory, QStringList({"Größe=23 GiB"}));
+    }
+
+    // A processor whose clock the machine does not report, described as the
+    // service describes it: probed, sent to the server and taken back. Its
+    // detail leaves the frequency out and shows no property twice.
+    void cpuDetailWithoutAFrequency() {
+        sysinf::SystemInfo machine;
+        machine.cpu.resize(1);
+        machine.cpu[0].name = "AMD EPYC";
+        machine.cpu[0].cores = 8;
+        machine.cpu[0].threads = 8;
+        sysinf::Properties store;
+        sysinf::writeProperties(machine, sysinf::PropertyWriter(store));
+        sysinf::updateFromProperties(machine, store);
+        std::vector<SystemInfoItem> rows;
+        sysinf::SystemInfoItemSink sink(rows, ":");
+        sysinf::buildSystemInfoItems(machine, sink);
+        const auto cpu = std::find_if(rows.begin(), rows.end(),
+                                      [](const SystemInfoItem& row) { return row.title == "cpu"; });
+        QVERIFY(cpu != rows.end());
+
+        Page f;
+        f.service.sources[cpu->id] = std::make_unique<CursorSource<SystemInfoAttribute>>(cpu->attributes);
+        f.items.refresh({*cpu});
+        f.open(0);
+        QCOMPARE(f.detailTitle(), QString("CPU"));
+        const QStringList lines = f.detailLines();
+        QCOMPARE(lines, QStringList({"Name=AMD EPYC", "Cores=8", "Threads=8"}));
     }
 
     void itemsWithoutServiceCursorShowNoGadgets() {

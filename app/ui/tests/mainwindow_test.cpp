@@ -273,6 +273,20 @@ private slots:
         QVERIFY(!anyTopLevelVisible());
     }
 
+    // Task switchers and window lists name the running test's window as
+    // they name the main window.
+    void benchmarkPageCarriesTheProgramsName() {
+        ContextRecordingService service;
+        QtUI::MainWindow window;
+        window.setService(&service);
+        window.setWindowTitle("Vistrel GL");
+        window.serviceReady();
+        window.createContext("dx_test", "", directXTest(), tfw::Descriptor());
+        QPointer<QtUI::BenchmarkPage> page = window.benchmarkPage();
+        QVERIFY(page && page->isVisible());
+        QCOMPARE(page->windowTitle(), QString("Vistrel GL"));
+    }
+
     void fatalErrorDuringASessionClosesTheBenchmarkPageToo() {
         ContextRecordingService service;
         QtUI::MainWindow window;

@@ -156,6 +156,8 @@ private slots:
         QTest::addColumn<Calls>("calls");
         QTest::newRow("confirmed") << "acceptButton" << Calls{"clearResults"};
         QTest::newRow("declined") << "rejectButton" << Calls{};
+        // Return, the key that dismisses a box, keeps the results.
+        QTest::newRow("Return") << "" << Calls{};
     }
     void clearHistory() {
         QFETCH(QString, answer);
@@ -163,11 +165,18 @@ private slots:
         Options options;
         QString body;
         QString action;
+        bool closedByReturn = false;
         answerNextModal(answer, [&](QWidget* modal) {
             body = qobject_cast<QMessageBox*>(modal)->text();
             action = modal->findChild<QPushButton*>("acceptButton")->text();
+            if (answer.isEmpty()) {
+                QTest::keyClick(modal->focusWidget() != nullptr ? modal->focusWidget() : modal,
+                                Qt::Key_Return);
+                closedByReturn = !modal->isVisible();
+            }
         });
         options.button("clearResultHistoryButton")->click();
+        QCOMPARE(closedByReturn, answer.isEmpty());
         QCOMPARE(body, QString("Delete all stored results? This cannot be undone."));
         // The button names what it does; a plain "OK" does not warn.
         QCOMPARE(action, QString("Clear history"));

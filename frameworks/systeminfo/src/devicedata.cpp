@@ -133,7 +133,10 @@ void updateCpus(const Properties& store, std::vector<CpuInfo>& cpus) {
                    r.read("cores", cpu.cores);
                    r.read("threads", cpu.threads);
                    r.read("frequencyMHz", cpu.frequency);
-                   fillExtra(store, r.prefix(), {"name", "cores", "threads", "frequencyMHz"}, cpu.extra);
+                   // "frequency" is the writer's own entry, which the visit
+                   // presents from the member.
+                   fillExtra(store, r.prefix(), {"name", "cores", "threads", "frequency", "frequencyMHz"},
+                             cpu.extra);
                });
 }
 

@@ -221,7 +221,11 @@ std::vector<CpuInfo> LinuxDeviceInfoCollector::collectCpus() {
     cpu.name = secondField(modelLine);
     cpu.cores = static_cast<int>(std::strtol(secondField(coresLine).c_str(), nullptr, 10));
     cpu.threads = static_cast<int>(std::strtol(secondField(siblingsLine).c_str(), nullptr, 10));
-    cpu.frequency = kiloHertz / 1000.0;
+    // No cpufreq file (a virtual machine, a container) is no clock at all,
+    // not a clock of 0 MHz.
+    if (kiloHertz > 0) {
+        cpu.frequency = kiloHertz / 1000.0;
+    }
     return {cpu};
 }
 

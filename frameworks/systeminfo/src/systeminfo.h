@@ -122,7 +122,7 @@ struct CpuInfo {
     std::string name;
     int cores = -1;
     int threads = -1;
-    // Maximum clock in MHz.
+    // Maximum clock in MHz; not positive when the machine does not say.
     double frequency = -1.0;
     TextMap extra;
 
@@ -134,7 +134,9 @@ struct CpuInfo {
         v("name", name);
         v("cores", cores);
         v("threads", threads);
-        v("frequency", frequency);
+        if (frequency > 0) {
+            v("frequency", frequency);
+        }
     }
 };
 

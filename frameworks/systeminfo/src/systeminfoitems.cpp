@@ -125,7 +125,15 @@ void SystemInfoItemBuilder::operator()(const std::string& name, const std::vecto
     setText(name, text, CellValue::fromString(text));
 }
 
+// One line a name: a record's own entry comes after its extra map and
+// takes the place of an extra entry of the same name.
 void SystemInfoItemBuilder::addAttribute(const std::string& name, const CellValue& value) {
+    for (SystemInfoAttribute& attribute : item_->attributes) {
+        if (attribute.name == name) {
+            attribute.value = value;
+            return;
+        }
+    }
     item_->attributes.push_back(SystemInfoAttribute{name, value});
 }
 

@@ -72,17 +72,15 @@ TEST(DeviceData, WrittenStoreComesBackAsCustomRecordsShowingTheSameTexts) {
     EXPECT_EQ("16 GiB", info.memory.major);
     EXPECT_EQ("DDR4", info.memory.minor);
 
-    // The title entries land in the extra maps; so does the processor's
-    // "frequency", which is not the name the server uses for it. What the
-    // maps held before stays.
+    // The title entries land in the extra maps, but not the processor's
+    // "frequency", which the record shows from its member. What the maps
+    // held before stays.
     EXPECT_EQ("Brasmel", info.device.extra.at("major"));
     EXPECT_EQ(" B-450 ", info.device.extra.at("board"));
     EXPECT_EQ("overwritten by the fixed entry", info.device.extra.at("name"));
     EXPECT_EQ(1u, info.os.extra.count("major"));
     EXPECT_EQ(1u, info.os.extra.count("minor"));
-    EXPECT_EQ(
-        (TextMap{{"frequency", "4650.5"}, {"major", "Ryzen-like 8 Core"}, {"minor", info.cpu[0].minor}}),
-        info.cpu[0].extra);
+    EXPECT_EQ((TextMap{{"major", "Ryzen-like 8 Core"}, {"minor", info.cpu[0].minor}}), info.cpu[0].extra);
     EXPECT_EQ((TextMap{{"major", "Radiant 6600"}, {"minor", "Mesa 23.2.1"}}), info.gpu[0].extra);
 
     // Written again, the record reads exactly as before; and a second

@@ -197,8 +197,8 @@ TEST(LinuxDeviceInfoCollector, BareMachineGivesTheDocumentedDefaults) {
     EXPECT_EQ("", cpus[0].name);
     EXPECT_EQ(0, cpus[0].threads);
     EXPECT_EQ(0, cpus[0].cores);
-    // No cpufreq directory gives 0, not the unset -1.
-    EXPECT_DOUBLE_EQ(0.0, cpus[0].frequency);
+    // No cpufreq directory: the clock is not reported, so it stays unset.
+    EXPECT_DOUBLE_EQ(-1.0, cpus[0].frequency);
 
     EXPECT_TRUE(collector.collectGpus().empty());
     // /proc/meminfo cannot be read: the size stays unset instead of failing.
@@ -378,7 +378,8 @@ TEST(LinuxDeviceInfoCollector, ReadsThisMachine) {
     if (cpuinfo.find("siblings") != std::string::npos) {
         EXPECT_GT(cpus[0].threads, 0);
     }
-    EXPECT_GE(cpus[0].frequency, 0.0);
+    // A clock in MHz, or none where cpufreq is missing (a virtual machine).
+    EXPECT_TRUE(cpus[0].frequency > 0.0 || cpus[0].frequency == -1.0) << cpus[0].frequency;
 
     std::string lspci;
     std::size_t vgaLines = 0;

@@ -108,8 +108,10 @@ TEST(SystemInfoItems, TitledRowsAndTheirTypedAttributes) {
     const SystemInfoItem& device = items[0];
     EXPECT_EQ("Brasmel", device.major);
     EXPECT_EQ("Vistrel Box 7", device.minor);
-    EXPECT_EQ((Lines{"board=S: B-450 ", "name=S:overwritten by the fixed entry", "image=S:box7",
-                     "name=S:Vistrel Box 7", "manufacturer=S:Brasmel", "chipset=S:X570"}),
+    // An extra entry that a member names again shows once, with the
+    // member's value, where the extra entry stood.
+    EXPECT_EQ((Lines{"board=S: B-450 ", "name=S:Vistrel Box 7", "image=S:box7", "manufacturer=S:Brasmel",
+                     "chipset=S:X570"}),
               describe(device));
 
     const SystemInfoItem& display = items[2];
@@ -125,6 +127,11 @@ TEST(SystemInfoItems, TitledRowsAndTheirTypedAttributes) {
     EXPECT_EQ("Number of cores: 8 Number of logical processors: 16", cpu.minor);
     EXPECT_EQ((Lines{"name=S:Ryzen-like 8 Core\n", "cores=I:8", "threads=I:16", "frequency=F:4650.500000"}),
               describe(cpu));
+    // A clock the machine does not report is left out.
+    sysinf::SystemInfo unclocked = sysinf::testing::fullSystemInfo();
+    unclocked.cpu[0].frequency = -1.0;
+    EXPECT_EQ((Lines{"name=S:Ryzen-like 8 Core\n", "cores=I:8", "threads=I:16"}),
+              describe(itemTitled(build(unclocked), "cpu")));
 
     const SystemInfoItem& gpu = itemTitled(items, "gpu");
     EXPECT_EQ("Mesa 23.2.1", gpu.minor);

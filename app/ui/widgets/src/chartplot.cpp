@@ -1,5 +1,6 @@
 #include "chartplot.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPolygonF>
@@ -28,8 +29,32 @@ bool usableStep(double step) {
     return std::isfinite(step) && step > 0;
 }
 
-// The smallest rectangle around every finite point; a single value along an
-// axis gets a unit range around it, so a constant series still has a scale.
+// Fewer ticks than this are labelled only where the labels would not fit.
+const int kLeastTicks = 3;
+const int kMostTicks = 1000;
+// The least room between two labels, beside their own size.
+const int kLabelGap = 4;
+const double kDotRadius = 3.0;
+
+// Opens a range that holds a single value, so that a constant series still
+// has a scale: a unit range around the value, one that does not reach below
+// zero for a value that does not (no negative times for a run of one frame).
+// The value then lies in the middle, or at the bottom when it is zero.
+void openSingleValue(double& low, double& high) {
+    if (high != low) {
+        return;
+    }
+    const double value = low;
+    low = value - 0.5;
+    high = value + 0.5;
+    if (value >= 0 && low < 0) {
+        low = 0;
+        high = value > 0 ? 2 * value : 1.0;
+    }
+}
+
+// The smallest rectangle around every finite point, a single value along an
+// axis opened up.
 QRectF dataRange(const QVector<ChartSeries>& series) {
     bool any = false;
     double left = 0, right = 0, bottom = 0, top = 0;
@@ -53,15 +78,46 @@ QRectF dataRange(const QVector<ChartSeries>& series) {
     if (!any) {
         return QRectF(0, 0, 10, 10);
     }
-    if (right == left) {
-        left -= 0.5;
-        right += 0.5;
-    }
-    if (top == bottom) {
-        bottom -= 0.5;
-        top += 0.5;
-    }
+    openSingleValue(left, right);
+    openSingleValue(bottom, top);
     return QRectF(left, bottom, right - left, top - bottom);
+}
+
+// The multiples of `step` in [low, high]; none for a step that is not a
+// usable number, or for more than a plot could ever show (values so far
+// from zero that their multiples are no longer whole numbers apart).
+QVector<double> tickValues(double low, double high, double step) {
+    QVector<double> values;
+    if (!usableStep(step) || !std::isfinite(low) || !std::isfinite(high)) {
+        return values;
+    }
+    // Values a rounding error off a multiple still count as on it.
+    const double first = std::ceil(low / step - 1e-9);
+    const double count = std::floor(high / step + 1e-9) - first + 1;
+    if (!(count > 0 && count <= kMostTicks)) {
+        return values;
+    }
+    for (int i = 0; i < static_cast<int>(count); ++i) {
+        values.append((first + i) * step);
+    }
+    return values;
+}
+
+// The tick distance in data units for an axis showing [low, high] at `scale`
+// pixels a unit: the preferred `spacing` in pixels, made smaller when it
+// would leave fewer than three ticks (a low plot, or the steps of 5 falling
+// badly) as long as the labels stay `apart(step)` pixels apart.
+template <class Apart>
+double tickStep(double low, double high, double scale, double spacing, Apart apart) {
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        return -1.0;
+    }
+    const double preferred = ChartPlot::niceStep(spacing / scale);
+    if (tickValues(low, high, preferred).size() >= kLeastTicks) {
+        return preferred;
+    }
+    const double smaller = ChartPlot::niceStepBelow((high - low) / kLeastTicks);
+    return smaller < preferred && smaller * scale >= apart(smaller) ? smaller : preferred;
 }
 
 }  // namespace
@@ -122,7 +178,7 @@ void ChartPlot::paint() {
     plot = QRect(QPoint(kTitleBand + kLabelColumn, kMargin),
                  QPoint(device->width() - kMargin, device->height() - 2 * kTitleBand));
     updateTransform();
-    updateTicks();
+    updateTicks(painter);
 
     painter.drawText(QRect(QPoint(plot.left(), plot.bottom() + kTitleBand),
                            QPoint(plot.right(), plot.bottom() + 2 * kTitleBand - 1)),
@@ -166,21 +222,53 @@ void ChartPlot::updateTransform() {
            QTransform::fromTranslate(plot.left(), plot.bottom());
 }
 
-void ChartPlot::updateTicks() {
-    const double m11 = data.m11();
-    const double m22 = data.m22();
-    yTickStep = -m22 * niceStep(kMinYTickDistance / -m22);
-    xTickStep = m11 * niceStep(kMinXTickDistance / m11);
-    const QPointF origin = data.map(QPointF(0, 0));
-    const double rx = std::remainder(origin.x(), xTickStep);
-    firstXTick = std::ceil((plot.left() - rx) / xTickStep) * xTickStep + rx;
-    const double ry = std::remainder(origin.y(), yTickStep);
-    firstYTick = std::ceil((plot.bottom() - ry) / yTickStep) * yTickStep + ry - yTickStep;
+void ChartPlot::updateTicks(const QPainter& painter) {
+    const QFontMetricsF metrics(painter.font());
+    const QTransform inverse = data.inverted();
+    const double left = inverse.map(QPointF(plot.left(), 0)).x();
+    const double right = inverse.map(QPointF(plot.right(), 0)).x();
+    const double bottom = inverse.map(QPointF(0, plot.bottom())).y();
+    const double top = inverse.map(QPointF(0, plot.top())).y();
+
+    // Time labels stand side by side: the wider of the two ends decides.
+    const double xStep = tickStep(left, right, data.m11(), kMinXTickDistance, [&](double step) {
+        const int decimals = decimalsFor(step);
+        return std::max(metrics.horizontalAdvance(formatLabel(left, decimals)),
+                        metrics.horizontalAdvance(formatLabel(right, decimals))) +
+               kLabelGap;
+    });
+    // Value labels stand one above the other: figures are as high as capitals.
+    const double yStep = tickStep(bottom, top, -data.m22(), kMinYTickDistance,
+                                  [&](double) { return metrics.capHeight() + kLabelGap; });
+
+    xTickList.clear();
+    for (double value : tickValues(left, right, xStep)) {
+        xTickList.append({data.map(QPointF(value, 0)).x(), formatLabel(value, decimalsFor(xStep))});
+    }
+    yTickList.clear();
+    for (double value : tickValues(bottom, top, yStep)) {
+        yTickList.append({data.map(QPointF(0, value)).y(), formatLabel(value, decimalsFor(yStep))});
+    }
 }
 
 double ChartPlot::niceStep(double minimum) {
-    const double power = std::pow(10.0, std::ceil(std::log10(minimum)));
-    return minimum < power / 2 ? power / 2 : power;
+    const double power = std::pow(10.0, std::floor(std::log10(minimum)));
+    for (double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= minimum * (1 - 1e-12)) {
+            return factor * power;
+        }
+    }
+    return 10 * power;
+}
+
+double ChartPlot::niceStepBelow(double maximum) {
+    const double power = std::pow(10.0, std::floor(std::log10(maximum)));
+    for (double factor : {5.0, 2.0}) {
+        if (factor * power <= maximum * (1 + 1e-12)) {
+            return factor * power;
+        }
+    }
+    return power;
 }
 
 int ChartPlot::decimalsFor(double step) {
@@ -196,36 +284,24 @@ QString ChartPlot::formatLabel(double value, int decimals) {
 }
 
 void ChartPlot::drawYAxis(QPainter& painter) {
-    if (!usableStep(yTickStep)) {
-        return;
-    }
-    const QTransform inverse = data.inverted();
-    const int decimals = decimalsFor(yTickStep / -data.m22());
-    for (double y = firstYTick; y > plot.top(); y -= yTickStep) {
+    for (const ChartTick& tick : yTickList) {
         painter.setPen(Qt::lightGray);
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.drawLine(QPointF(plot.left(), tick.position), QPointF(plot.right(), tick.position));
         painter.setPen(Qt::black);
-        const double value = inverse.map(QPointF(plot.left(), y)).y();
-        painter.drawText(QRect(QPoint(kTitleBand, static_cast<int>(y - 10)),
-                               QPoint(kTitleBand + 39, static_cast<int>(y + 9))),
-                         Qt::AlignRight | Qt::AlignVCenter, formatLabel(value, decimals));
+        painter.drawText(QRect(QPoint(kTitleBand, static_cast<int>(tick.position - 10)),
+                               QPoint(kTitleBand + 39, static_cast<int>(tick.position + 9))),
+                         Qt::AlignRight | Qt::AlignVCenter, tick.label);
     }
 }
 
 void ChartPlot::drawXAxis(QPainter& painter) {
-    if (!usableStep(xTickStep)) {
-        return;
-    }
-    const QTransform inverse = data.inverted();
-    const int decimals = decimalsFor(xTickStep / data.m11());
-    for (double x = firstXTick; x <= plot.right(); x += xTickStep) {
+    for (const ChartTick& tick : xTickList) {
         painter.setPen(Qt::lightGray);
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
+        painter.drawLine(QPointF(tick.position, plot.top()), QPointF(tick.position, plot.bottom()));
         painter.setPen(Qt::black);
-        const double value = inverse.map(QPointF(x, plot.bottom())).x();
-        painter.drawText(QRect(QPoint(static_cast<int>(x - 25), plot.bottom() + 5),
-                               QPoint(static_cast<int>(x + 24), plot.bottom() + 24)),
-                         Qt::AlignHCenter | Qt::AlignTop, formatLabel(value, decimals));
+        painter.drawText(QRect(QPoint(static_cast<int>(tick.position - 25), plot.bottom() + 5),
+                               QPoint(static_cast<int>(tick.position + 24), plot.bottom() + 24)),
+                         Qt::AlignHCenter | Qt::AlignTop, tick.label);
     }
 }
 
@@ -239,6 +315,22 @@ void ChartPlot::drawSeries(QPainter& painter) {
         pen.setColor(line.colour);
         painter.setPen(pen);
         painter.drawPolyline(data.map(QPolygonF(line.points)));
+    }
+    painter.restore();
+    // A line of one point has no length: it shows as a dot, whole even on
+    // the plot's edge, where a zero time lies.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const ChartSeries& line : series) {
+        if (line.points.size() != 1) {
+            continue;
+        }
+        const QPointF at = data.map(line.points.front());
+        if (QRectF(plot).adjusted(-0.5, -1.5, 1.5, 0.5).contains(at)) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(line.colour);
+            painter.drawEllipse(at, kDotRadius, kDotRadius);
+        }
     }
     painter.restore();
 }

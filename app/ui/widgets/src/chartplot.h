@@ -17,6 +17,13 @@ struct ChartSeries {
     QColor colour;
 };
 
+// A labelled tick: where it lies along its axis in device pixels, and its
+// text.
+struct ChartTick {
+    double position;
+    QString label;
+};
+
 // Draws line series over a shared x range with axis titles, a light grid,
 // value labels, a frame and a legend, on a device it does not own. The view
 // (zoom and pan) lives in plot coordinates: origin at the plot's bottom-left
@@ -39,9 +46,11 @@ public:
     void pan(double dx, double dy);
     void paint();
 
-    // The tick distance in data units for at least `minimum` units: 1 or 5
-    // times a power of ten.
+    // The tick distance in data units for at least `minimum` units: 1, 2
+    // or 5 times a power of ten.
     static double niceStep(double minimum);
+    // The largest such distance of at most `maximum` units.
+    static double niceStepBelow(double maximum);
     // Enough decimals to tell ticks `step` apart, at least one below 5.
     static int decimalsFor(double step);
     // A tick label; values that round to zero show without a minus sign.
@@ -54,11 +63,13 @@ public:
     // Both as of the last paint.
     QRect plotRect() const { return plot; }
     QTransform dataTransform() const { return data; }
+    const QVector<ChartTick>& xTicks() const { return xTickList; }
+    const QVector<ChartTick>& yTicks() const { return yTickList; }
 
 private:
     int legendHeight() const;
     void updateTransform();
-    void updateTicks();
+    void updateTicks(const QPainter& painter);
     void drawYAxis(QPainter& painter);
     void drawXAxis(QPainter& painter);
     void drawSeries(QPainter& painter);
@@ -67,10 +78,8 @@ private:
 
     QPaintDevice* device;
     QRect plot;
-    double firstXTick = 0;
-    double firstYTick = 0;
-    double xTickStep = -1.0;
-    double yTickStep = -1.0;
+    QVector<ChartTick> xTickList;
+    QVector<ChartTick> yTickList;
     QString xAxisTitle;
     QString yAxisTitle;
     QTransform view;

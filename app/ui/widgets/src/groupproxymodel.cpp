@@ -81,7 +81,20 @@ bool GroupProxyModel::setData(const QModelIndex& index, const QVariant& value, i
 
 Qt::ItemFlags GroupProxyModel::flags(const QModelIndex& index) const {
     const Cell* cell = cellAt(index);
-    return cell != nullptr ? source->flags(sourceIndex(*cell)) : Qt::NoItemFlags;
+    if (cell == nullptr) {
+        return Qt::NoItemFlags;
+    }
+    if (!cell->isHeader) {
+        return source->flags(sourceIndex(*cell));
+    }
+    // A header can do what any row under it can: its box changes the whole
+    // group, so a group without one enabled row has a header that is not
+    // enabled either, whichever of its rows comes first.
+    Qt::ItemFlags any = Qt::NoItemFlags;
+    for (int row = index.row() + 1; row < rows.size() && !rows[row].isHeader; ++row) {
+        any |= source->flags(sourceIndex(rows[row]));
+    }
+    return any;
 }
 
 QHash<int, QByteArray> GroupProxyModel::roleNames() const {

@@ -4,7 +4,8 @@
 #include <QVector>
 
 // Puts a header row in front of every run of adjacent source rows that share
-// a group (GroupRole); a header's check state sums up the rows under it.
+// a group (GroupRole); a header's check state sums up the rows under it and
+// its flags allow what any of those rows allows.
 // Optionally drops rows whose results are missing. Rows sit in column 0;
 // column 1 exists but stays empty. Does not own the source. GUI thread only.
 class GroupProxyModel : public QAbstractTableModel {

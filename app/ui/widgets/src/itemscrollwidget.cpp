@@ -152,6 +152,7 @@ GroupWidget* ItemScrollWidget::createGroupWidget(const QModelIndex& idx) {
 
 void ItemScrollWidget::updateGroupWidget(GroupWidget* row, const QModelIndex& idx) {
     row->setIndex(idx);
+    row->setSelectable(hasFlag(idx, Qt::ItemIsEnabled));
     row->setChecked(isChecked(idx));
 }
 

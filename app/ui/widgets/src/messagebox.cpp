@@ -60,9 +60,11 @@ bool openWebLink(const QString& link) {
 namespace {
 
 // The box of showMessageBox; acceptStyle, when not empty, is the accept
-// button's own style sheet over the box's.
+// button's own style sheet over the box's. Return presses the accept
+// button, or the reject button when rejectIsDefault.
 bool runMessageBox(const QString& title, const QString& text, const QString& acceptText,
-                   const QString& rejectText, QMessageBox::Icon icon, const QString& acceptStyle) {
+                   const QString& rejectText, QMessageBox::Icon icon, const QString& acceptStyle,
+                   bool rejectIsDefault = false) {
     QMessageBox box;
     box.setTextFormat(Qt::RichText);
     box.setWindowTitle(translate(title));
@@ -90,6 +92,11 @@ bool runMessageBox(const QString& title, const QString& text, const QString& acc
         box.raise();
         box.activateWindow();
     });
+    // Only now: changing the window flags hands the focus, and with it the
+    // default, back to the first button.
+    if (rejectIsDefault) {
+        box.setDefaultButton(box.findChild<QPushButton*>(QStringLiteral("rejectButton")));
+    }
     box.exec();
     setStayOnTop(&box, false);
     return box.clickedButton() == accept;
@@ -108,7 +115,9 @@ bool confirmDestructiveAction(const QString& title, const QString& text, const Q
     static const QString warning = QStringLiteral(
         "QPushButton { background-color: #c8453a; } QPushButton:hover { background-color: #d4534a; } "
         "QPushButton:pressed { background-color: #b53d33; }");
-    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), QMessageBox::NoIcon, warning);
+    // Return, the key that dismisses a box, must not destroy anything.
+    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), QMessageBox::NoIcon, warning,
+                         true);
 }
 
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,

@@ -15,7 +15,8 @@ bool showMessageBox(const QString& title, const QString& text, const QString& ac
                     QMessageBox::Icon icon);
 
 // Asks before an action that cannot be undone: the accept button names the
-// action (a key or a text) in a warning colour, the other one cancels.
+// action (a key or a text) in a warning colour, the other one cancels and is
+// the default, so Return cancels too.
 bool confirmDestructiveAction(const QString& title, const QString& text, const QString& actionText,
                               QWidget* parent);
 

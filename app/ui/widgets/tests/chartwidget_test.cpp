@@ -154,7 +154,9 @@ private slots:
         QTest::newRow("3 per tick") << 3.0 << 5.0 << 0;
         QTest::newRow("6 per tick") << 6.0 << 10.0 << 0;
         QTest::newRow("0.04 per tick") << 0.04 << 0.05 << 2;
-        QTest::newRow("0.002 per tick") << 0.002 << 0.005 << 3;
+        QTest::newRow("0.002 per tick") << 0.002 << 0.002 << 3;
+        QTest::newRow("1.5 per tick") << 1.5 << 2.0 << 0;
+        QTest::newRow("0.15 per tick") << 0.15 << 0.2 << 1;
         QTest::newRow("4000 per tick") << 4000.0 << 5000.0 << 0;
     }
     void tickStepsAndDecimals() {
@@ -163,6 +165,22 @@ private slots:
         QFETCH(int, decimals);
         QCOMPARE(ChartPlot::niceStep(minimum), step);
         QCOMPARE(ChartPlot::decimalsFor(step), decimals);
+    }
+
+    void largestTickStepsBelow_data() {
+        QTest::addColumn<double>("maximum");
+        QTest::addColumn<double>("step");
+        QTest::newRow("2.6") << 2.6 << 2.0;
+        QTest::newRow("9.9") << 9.9 << 5.0;
+        QTest::newRow("1.9") << 1.9 << 1.0;
+        QTest::newRow("0.05 exactly") << 0.05 << 0.05;
+        QTest::newRow("0.0333") << 0.0333 << 0.02;
+        QTest::newRow("1000") << 1000.0 << 1000.0;
+    }
+    void largestTickStepsBelow() {
+        QFETCH(double, maximum);
+        QFETCH(double, step);
+        QCOMPARE(ChartPlot::niceStepBelow(maximum), step);
     }
 
     void labelsNeverShowANegativeZero() {
@@ -320,6 +338,93 @@ private slots:
         const QColor flat("#8bab4d");
         QCOMPARE(image.pixelColor(area.left() + 40, area.top() + 20), flat);
         QCOMPARE(image.pixelColor(area.right() - 10, area.top() + 20), QColor(Qt::white));
+    }
+
+    // A run of one or two frames: the samples lie inside the drawn ranges,
+    // times never run below zero, and a plot 120 px high labels at least
+    // three ticks on each axis, in a CJK font too, whose figures are wider
+    // and taller.
+    void shortRunsDrawInsideLabelledRanges_data() {
+        QTest::addColumn<Values>("times");
+        QTest::addColumn<Values>("fps");
+        QTest::addColumn<QString>("family");
+        for (const QString family : {QString(), QString("Noto Sans CJK JP")}) {
+            const QString font = family.isEmpty() ? QString("default font") : family;
+            QTest::addRow("one sample, %s", qPrintable(font)) << Values{0.1} << Values{8.3} << family;
+            QTest::addRow("one sample at zero, %s", qPrintable(font)) << Values{0} << Values{60} << family;
+            QTest::addRow("two samples, %s", qPrintable(font))
+                << Values{0.1, 0.2} << Values{12, 19} << family;
+            QTest::addRow("many samples, %s", qPrintable(font))
+                << Values{0.1, 0.2, 0.3, 0.4, 0.5, 0.6} << Values{12, 19, 13, 17, 18, 12.5} << family;
+        }
+    }
+    void shortRunsDrawInsideLabelledRanges() {
+        QFETCH(Values, times);
+        QFETCH(Values, fps);
+        QFETCH(QString, family);
+        ChartWidget widget;
+        if (!family.isEmpty()) {
+            QFont font = widget.font();
+            font.setFamily(family);
+            widget.setFont(font);
+        }
+        // The plot leaves 49 px of the height to the margins and the time
+        // axis.
+        widget.resize(600, 120 + 49);
+        ServedCursor<ChartCursor> served;
+        widget.setCursor(served.handle);
+        tfw::Chart chart;
+        chart.sample_axis = "FPS";
+        chart.domain = samples("Time", times);
+        chart.values.push_back(samples("FPS", fps));
+        served.cursor->setChart(chart);
+        const QImage image = widget.grab().toImage();
+
+        const ChartPlot& plot = widget.chartPlot();
+        const QRect area = plot.plotRect();
+        QCOMPARE(area.height(), 120);
+        const QTransform toData = plot.dataTransform().inverted();
+        const QPointF lowest = toData.map(QPointF(area.left(), area.bottom()));
+        // The data range spans the plot's width and height from its
+        // bottom-left pixel.
+        const QPointF highest =
+            toData.map(QPointF(area.left() + area.width(), area.bottom() - area.height()));
+        QVERIFY2(lowest.x() > -1e-9, qPrintable(QString("time axis from %1").arg(lowest.x())));
+        for (size_t i = 0; i < times.size(); ++i) {
+            QVERIFY(times[i] >= lowest.x() && times[i] <= highest.x());
+            QVERIFY(fps[i] > lowest.y() && fps[i] < highest.y());
+        }
+        QVERIFY2(plot.xTicks().size() >= 3, qPrintable(QString::number(plot.xTicks().size())));
+        QVERIFY2(plot.yTicks().size() >= 3, qPrintable(QString::number(plot.yTicks().size())));
+        for (const ChartTick& tick : plot.xTicks()) {
+            QVERIFY2(!tick.label.startsWith('-'), qPrintable(tick.label));
+        }
+
+        // A lone sample shows as a dot in the series' colour, on the plot's
+        // edge too.
+        if (times.size() == 1) {
+            const QPoint at = plot.dataTransform().map(QPointF(times[0], fps[0])).toPoint();
+            int coloured = 0;
+            for (int dx = -2; dx <= 2; ++dx) {
+                for (int dy = -2; dy <= 2; ++dy) {
+                    coloured += image.pixelColor(at + QPoint(dx, dy)) == plot.seriesList()[0].colour ? 1 : 0;
+                }
+            }
+            QVERIFY2(coloured >= 6, qPrintable(QString("%1 pixels of the dot").arg(coloured)));
+        }
+    }
+
+    // An engine's values so far from zero that neighbouring doubles lie
+    // many units apart, where counting ticks one by one would never end:
+    // the plot still paints, with no more ticks than fit.
+    void valuesFarFromZeroStillPaint() {
+        PaintedPlot painted;
+        ChartPlot& plot = painted.plot;
+        plot.clearSeries();
+        plot.addSeries({{1e20, 1e20}, {1e20 + 65536, 1e20 + 65536}}, "far");
+        plot.paint();
+        QVERIFY(plot.xTicks().size() <= plot.plotRect().width());
+        QVERIFY(plot.yTicks().size() <= plot.plotRect().height());
     }
 
     void aSinglePointOrFlatLineStillHasScales() {

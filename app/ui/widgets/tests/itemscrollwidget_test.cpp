@@ -169,6 +169,58 @@ private slots:
             QString("group_low_level"));
     }
 
+    // A header's box asks for its own group only, the last group's too; a
+    // group whose every row is disabled has a header that takes no click.
+    void headerBoxesActOnTheirOwnGroup() {
+        SelectionModels models(
+            {makeConfiguration(0, "Halden Vanta X9", "dGPU", true)},
+            {makeTestItem("gl_alu", "group_low_level", true),
+             makeTestItem("gl_fernwood_qmatch", "group_special", true),
+             makeTestItem("gl_fernwood_qmatch_highp", "group_special", true),
+             makeTestItem("gl_nightgrid31_battery", "group_battery", false, true, "Missing_battery"),
+             makeTestItem("gl_fernwood_battery", "group_battery", false, true, "Missing_battery"),
+             makeTestItem("gl_tess", "group_last", false, false, "Missing_battery"),
+             makeTestItem("gl_tess_off", "group_last", false)});
+        ItemScrollWidget list;
+        list.setModel(&models.model);
+        list.resize(760, 1000);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(kinds(list), QString("device group test group test test group test test group test test"));
+        QSignalSpy groupRequests(&models.groupModel, &GroupProxyModel::setGroupData);
+        const auto clickHeader = [&](int position) {
+            auto* header = qobject_cast<GroupWidget*>(list.widgetAt(position));
+            QWidget* box = header->findChild<QWidget*>("checkLabel");
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+            return header;
+        };
+        const auto requestedGroup = [&](int request) {
+            return models.groupModel
+                .data(groupRequests.at(request).at(0).value<QModelIndex>(), CursorListModel::GroupRole)
+                .toString();
+        };
+
+        GroupWidget* battery = clickHeader(6);
+        QCOMPARE(groupRequests.count(), 0);
+        QVERIFY(!battery->isChecked());
+        QVERIFY(!battery->isEnabled());
+        clickHeader(6);
+        QCOMPARE(groupRequests.count(), 0);
+
+        clickHeader(3);
+        QCOMPARE(groupRequests.count(), 1);
+        QCOMPARE(requestedGroup(0), QString("group_special"));
+        QCOMPARE(groupRequests.at(0).at(1).toInt(), int(Qt::Unchecked));
+
+        // The last group: its first row is disabled, its second is not.
+        GroupWidget* last = clickHeader(9);
+        QVERIFY(last->isEnabled());
+        QCOMPARE(groupRequests.count(), 2);
+        QCOMPARE(requestedGroup(1), QString("group_last"));
+        QCOMPARE(groupRequests.at(1).at(1).toInt(), int(Qt::Checked));
+        QVERIFY(models.service.calls.empty());
+    }
+
     // The run-alone question comes after the row's click has been handled
     // and its box has sprung back, so the answer may rebuild the whole list.
     void runAloneQuestionWaitsForTheClickToEnd() {

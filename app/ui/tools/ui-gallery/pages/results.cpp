@@ -73,6 +73,17 @@ std::vector<tfw::Chart> sceneCharts() {
     return {rate, frameTimes};
 }
 
+// A test of one frame: a single sample at a tenth of a second.
+std::vector<tfw::Chart> oneFrameCharts() {
+    tfw::Chart rate;
+    rate.chart_id = "fps";
+    rate.domain_axis = "s";
+    rate.sample_axis = "FPS";
+    rate.domain = samples("Time (s)", {0.1});
+    rate.values = {samples("FPS", {8.3})};
+    return {rate};
+}
+
 tfw::ResultGroup resultGroup(long long rowId, const std::string& testId, tfw::Result::Status status,
                              double score, double fps) {
     tfw::Result result;
@@ -128,7 +139,8 @@ struct ResultsScene {
         offscreen.charts = sceneCharts();
         offscreen.flags = {"VSYNC_LIMITED"};
         const tfw::ResultGroup onscreen = resultGroup(101, "gl_nightgrid", tfw::Result::OK, 3521, 58.7);
-        const tfw::ResultGroup fernwood = resultGroup(103, "gl_fernwood_off", tfw::Result::OK, 7210, 120.2);
+        tfw::ResultGroup fernwood = resultGroup(103, "gl_fernwood_off", tfw::Result::OK, 7210, 120.2);
+        fernwood.charts = oneFrameCharts();
         const tfw::ResultGroup alu = resultGroup(104, "gl_alu2_off", tfw::Result::OK, 15232, 253.9);
         const tfw::ResultGroup tess = resultGroup(105, "gl_tess_off", tfw::Result::CANCELLED, -1, -1);
         const tfw::ResultGroup driver = resultGroup(106, "gl_driver2_off", tfw::Result::FAILED, -1, -1);
@@ -218,6 +230,14 @@ GALLERY_WINDOW_PAGE(result_detail, window) {
         sendWheel(zoomed, middle, 4 * 120 * 3, Qt::ControlModifier);
         sendDrag(zoomed, middle.toPoint(), middle.toPoint() + QPoint(60, 0));
     }
+    return grabShown(scene.page, pageSize(window));
+}
+
+// A result of one frame: its chart shows the lone sample as a dot.
+GALLERY_WINDOW_PAGE(result_detail_one_sample, window) {
+    ResultsScene scene(window);
+    scene.row(3)->clickResultOnscreen();  // Fernwood Offscreen
+    settle();
     return grabShown(scene.page, pageSize(window));
 }
 
