@@ -12,12 +12,18 @@
 namespace {
 int scoreDecimals = kScoreDecimals;
 const QString kNoResult = QStringLiteral("Results_NA");
+// Laying a text out costs as much as the text is long, and no row is wide
+// enough for more characters than this.
+const int kNameShownMax = 256;
+const QChar kEllipsis(0x2026);
 }  // namespace
 
 CompareWidget::CompareWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CompareWidget) {
     ui->setupUi(this);
     showPlainText(this);
     barColor = property("barColor").toString();
+    // The name is laid out again whenever its room or its font changes.
+    ui->deviceNameLabel->installEventFilter(this);
     if (devicePixelRatioF() > 1.0) {
         ui->openArrowLabel->setStyleSheet(QStringLiteral(
             "QLabel#openArrowLabel { border-image: url(:/retina_arrow.png) 0 0 0 0 stretch stretch; }"));
@@ -92,7 +98,11 @@ void CompareWidget::setName(const QString& key, const QString& newManufacturer) 
     nameKey = key;
     // Keeps a null text null: null marks the user's own device.
     manufacturer = newManufacturer.isNull() ? QString() : QtUI::translateWithArgs(newManufacturer);
-    ui->deviceNameLabel->setText(QtUI::translateWithArgs(nameKey));
+    shownName = QtUI::translateWithArgs(nameKey);
+    if (shownName.size() > kNameShownMax) {
+        shownName = shownName.left(kNameShownMax) + kEllipsis;
+    }
+    elideName();
     if (manufacturer.isNull()) {
         ui->manufacturerLabel->hide();
         ui->openArrowLabel->hide();
@@ -104,6 +114,19 @@ void CompareWidget::setName(const QString& key, const QString& newManufacturer) 
     } else {
         ui->manufacturerLabel->setText(QtUI::translateWithArgs(manufacturer));
     }
+}
+
+// One line of the name, cut with an ellipsis where the label ends.
+void CompareWidget::elideName() {
+    QLabel* label = ui->deviceNameLabel;
+    label->setText(label->fontMetrics().elidedText(shownName, Qt::ElideRight, label->contentsRect().width()));
+}
+
+bool CompareWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->deviceNameLabel && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        elideName();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CompareWidget::reset() {
