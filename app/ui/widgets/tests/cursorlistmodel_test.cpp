@@ -138,19 +138,16 @@ private slots:
         const auto save = [&](const QImage& picture, const char* name) {
             QVERIFY(picture.save(path(name), "PNG"));
         };
-        QImage plain(200, 150, QImage::Format_RGB32);
-        plain.fill(Qt::red);
-        save(plain, "device.png");
-        QImage edge(1024, 512, QImage::Format_RGB32);
-        edge.fill(Qt::blue);
-        save(edge, "edge.png");
+        const auto saveFilled = [&](int width, int height, const char* name) {
+            QImage picture(width, height, QImage::Format_ARGB32);
+            picture.fill(Qt::red);
+            save(picture, name);
+        };
+        saveFilled(200, 150, "device.png");
+        saveFilled(1024, 512, "edge.png");
         // Small on disk, 16 MiB once decoded.
-        QImage wide(2048, 2048, QImage::Format_ARGB32);
-        wide.fill(Qt::green);
-        save(wide, "wide.png");
-        QImage tall(16, 1025, QImage::Format_RGB32);
-        tall.fill(Qt::green);
-        save(tall, "tall.png");
+        saveFilled(2048, 2048, "wide.png");
+        saveFilled(16, 1025, "tall.png");
         // Noise does not compress: well over 1 MiB on disk.
         QImage noise(700, 700, QImage::Format_ARGB32);
         for (int y = 0; y < noise.height(); ++y) {
