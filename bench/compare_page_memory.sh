@@ -2,9 +2,9 @@
 # Peak memory and responsiveness of the real program's compare page over a
 # hostile sync tree: the program is started under /usr/bin/time -v on the X
 # display in $DISPLAY, the download accepted, the compare page opened, and
-# after a settling time Esc pressed: the seconds until the close question
-# shows are the GUI thread's answer time. Yes closes the program, and its
-# peak resident memory is printed with the load average.
+# Esc pressed at once (or SETTLE_SECONDS later): the seconds until the close
+# question shows are the GUI thread's answer time. Yes closes the program,
+# and its peak resident memory is printed with the load average.
 #
 #   bench/compare_page_memory.sh BUILD_DIR CASE [SETTLE_SECONDS]
 #
@@ -18,7 +18,7 @@ set -uo pipefail
 
 build=$(cd "${1:?usage: $0 BUILD_DIR CASE [SETTLE_SECONDS]}" && pwd)
 case=${2:?usage: $0 BUILD_DIR CASE [SETTLE_SECONDS]}
-settle=${3:-5}
+settle=${3:-0}
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/bin/vistrel_gl
 [[ -n ${DISPLAY:-} ]] || { echo "compare_page_memory: no DISPLAY" >&2; exit 1; }
