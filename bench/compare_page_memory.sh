@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Peak memory and responsiveness of the real program's compare page over a
 # hostile sync tree: the program is started under /usr/bin/time -v on the X
-# display in $DISPLAY, the download accepted, the compare page opened, and
-# Esc pressed at once (or SETTLE_SECONDS later): the seconds until the close
-# question shows are the GUI thread's answer time. Yes closes the program,
-# and its peak resident memory is printed with the load average.
+# display in $DISPLAY, the download accepted and the compare page opened;
+# then (at once, or SETTLE_SECONDS later) Esc is pressed PROBES times (20),
+# half a second apart, and the close question answered No: the longest wait
+# for the question is the GUI thread's worst answer time. Yes closes the
+# program, and its peak resident memory is printed with the load average.
 #
 #   bench/compare_page_memory.sh BUILD_DIR CASE [SETTLE_SECONDS]
 #
@@ -19,6 +20,7 @@ set -uo pipefail
 build=$(cd "${1:?usage: $0 BUILD_DIR CASE [SETTLE_SECONDS]}" && pwd)
 case=${2:?usage: $0 BUILD_DIR CASE [SETTLE_SECONDS]}
 settle=${3:-0}
+probes=${PROBES:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$build/bin/vistrel_gl
 [[ -n ${DISPLAY:-} ]] || { echo "compare_page_memory: no DISPLAY" >&2; exit 1; }
@@ -111,20 +113,34 @@ xdotool mousemove $((wX + wWIDTH / 2)) $((wY + wHEIGHT - 40)) click 1
 wait_for 30 logged "Executing getCompareResults" || fatal "the compare query"
 sleep "$settle"
 [[ -n ${SHOT:-} ]] && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$SHOT"
-start=$(date +%s.%N)
-xdotool windowfocus "$main" 2>/dev/null
-xdotool key Escape
-if wait_for 120 has_window "Close"; then
-  answer=$(echo "$(date +%s.%N) - $start" | bc)
+# Esc asks whether to close, No goes back: the longest wait for the question
+# over the first probes is the page's worst answer time.
+worst=0
+for ((probe = 0; probe < probes; probe++)); do
+  start=$(date +%s.%N)
+  xdotool windowfocus "$main" 2>/dev/null
+  xdotool key Escape
+  if ! wait_for 120 has_window "Close"; then
+    worst="over 120 s"
+    break
+  fi
+  took=$(echo "$(date +%s.%N) - $start" | bc)
+  (($(echo "$took > $worst" | bc))) && worst=$took
+  answer_box "Close" Escape
+  wait_for 10 eval '! has_window Close'
+  sleep 0.5
+done
+if [[ $worst != "over 120 s" ]]; then
+  xdotool windowfocus "$main" 2>/dev/null
+  xdotool key Escape
   answer_box "Close" Return
   wait_for 60 eval '! running'
 else
-  answer="none within 120 s; killed"
   child=$(pgrep -P "$pid")
   [[ -n $child ]] && kill -KILL "$child"
 fi
 wait "$pid" 2>/dev/null
 pid=
-echo "case $case: close question after $answer s"
+echo "case $case: longest answer to Esc over $probe probes: $worst s"
 grep -E "Maximum resident|Elapsed" "$work/time.txt"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
