@@ -22,10 +22,13 @@ namespace {
 // names are short), and a list holds the best 100,000 results at most, far
 // more than anyone scrolls through. A score that is not a finite number
 // (NULL, a text, an infinity; SQLite stores NaN as NULL) ranks nothing and is
-// left out: the bounds are the largest finite doubles.
-#define COMPARE_FINITE_SCORE "(result.score BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308) "
+// left out, and such a frame rate reads as none: the bounds are the largest
+// finite doubles.
+#define COMPARE_FINITE(column) "(" column " BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308)"
+#define COMPARE_FINITE_SCORE COMPARE_FINITE("result.score") " "
 #define COMPARE_COLUMNS                                                                                    \
-    "SELECT substr(device.name, 1, 256), substr(device.image, 1, 256), result.score, result.fps, "       \
+    "SELECT substr(device.name, 1, 256), substr(device.image, 1, 256), result.score, "                   \
+    "CASE WHEN " COMPARE_FINITE("result.fps") " THEN result.fps END, "                                    \
     "substr(result.api, 1, 32), result.test_base, result.variant, result.sub_type, result._id FROM "     \
     "CompareDatabase.result AS result JOIN CompareDatabase.device AS device ON result.device_id = "      \
     "device._id WHERE " COMPARE_FINITE_SCORE

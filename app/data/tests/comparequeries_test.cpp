@@ -257,7 +257,9 @@ TEST(CompareFiles, RowsStayBoundedAndNothingIsWrittenBeside) {
          "INSERT INTO result VALUES (23, 4, 9e999, 1, 'gl', 'nightgrid', 'on', '');"
          "INSERT INTO result VALUES (24, 4, -9e999, 1, 'gl', 'nightgrid', 'on', '');"
          "INSERT INTO result VALUES (25, 4, x'4142', 1, 'gl', 'nightgrid', 'on', '');"
-         "INSERT INTO result VALUES (26, 4, 0.0 / 0, 1, 'gl', 'nightgrid', 'on', '');",
+         "INSERT INTO result VALUES (26, 4, 0.0 / 0, 1, 'gl', 'nightgrid', 'on', '');"
+         // Listed, without a frame rate.
+         "UPDATE result SET fps = 9e999 WHERE _id = 13;",
          plain, 4, 300, 0, 0, ""},
         {"WAL mode", "", wal, 0, 0, 0, 0, "not in rollback-journal mode (file format 2/2, WAL)"},
     };
@@ -288,7 +290,7 @@ TEST(CompareFiles, RowsStayBoundedAndNothingIsWrittenBeside) {
             for (const CompareResult& row : rows) {
                 longest = std::max({longest, row.getTitle().size(), row.getIcon().size(), row.getApi().size()});
                 otherMaximum += row.getMaxScore() != c.maxScore ? 1 : 0;
-                notFinite += std::isfinite(row.getPrimaryScore()) ? 0 : 1;
+                notFinite += std::isfinite(row.getPrimaryScore()) && std::isfinite(row.getSecondaryScore()) ? 0 : 1;
             }
             EXPECT_LE(longest, 256u);
             EXPECT_EQ(0u, otherMaximum);
