@@ -16,6 +16,22 @@ const QString kNoResult = QStringLiteral("Results_NA");
 // enough for more characters than this.
 const int kNameShownMax = 256;
 const QChar kEllipsis(0x2026);
+
+// The name as one line that can be laid out at once: line breaks become
+// spaces, and a longer name is cut (never inside a character).
+QString oneLine(QString name) {
+    if (name.size() > kNameShownMax) {
+        name = name.left(name.at(kNameShownMax - 1).isHighSurrogate() ? kNameShownMax - 1 : kNameShownMax) +
+               kEllipsis;
+    }
+    for (QChar& c : name) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return name;
+}
 }  // namespace
 
 CompareWidget::CompareWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CompareWidget) {
@@ -98,10 +114,7 @@ void CompareWidget::setName(const QString& key, const QString& newManufacturer) 
     nameKey = key;
     // Keeps a null text null: null marks the user's own device.
     manufacturer = newManufacturer.isNull() ? QString() : QtUI::translateWithArgs(newManufacturer);
-    shownName = QtUI::translateWithArgs(nameKey);
-    if (shownName.size() > kNameShownMax) {
-        shownName = shownName.left(kNameShownMax) + kEllipsis;
-    }
+    shownName = oneLine(QtUI::translateWithArgs(nameKey));
     elideName();
     if (manufacturer.isNull()) {
         ui->manufacturerLabel->hide();

@@ -92,7 +92,8 @@ private slots:
     void nameTakesOneElidedLine() {
         const QString longName = QString("Vanta X9 ").repeated(2000);
         QWidget parent;
-        CompareWidget* shortRow = CompareWidget::create("Halden Vanta X9", "Maker", "Frames", QIcon(), &parent, 250,
+        // A line break in a name breaks no line.
+        CompareWidget* shortRow = CompareWidget::create("Halden\nVanta X9", "Maker", "Frames", QIcon(), &parent, 250,
                                                         1000, 60);
         CompareWidget* longRow = CompareWidget::create(longName, "Maker", "Frames", QIcon(), &parent, 250, 1000, 60);
         shortRow->setGeometry(0, 0, 600, 75);
