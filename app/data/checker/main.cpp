@@ -3,20 +3,22 @@
 // refuses it with the reason on standard output. A file that crashes or
 // stalls SQLite ends this process, never the program.
 //
-// It opens the file with the program's own SQLite, read-only, so that a file
-// it accepts is one that SQLite has already read in full: every schema row is
-// one of ours (no views, triggers or statements of the server's own) and the
-// integrity check walked every page.
+// It opens the file with the program's own SQLite as the attach does (read-only,
+// immutable), so that a file it accepts is one that SQLite has already read in
+// full: every schema row is one of ours (no views, triggers or statements of
+// the server's own) and the integrity check walked every page.
 #include <sqlite3.h>
 #include <sys/prctl.h>
 
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "compareschema.h"
+#include "comparefileuri.h"
 
 namespace {
 
@@ -75,10 +77,37 @@ std::string compareSchema(const std::vector<std::vector<std::string>>& rows) {
     return std::string();
 }
 
+// The server makes the file in rollback-journal mode (the header's two file
+// format bytes, 18 and 19, both 1). SQLite keeps a WAL-mode file beside two
+// others that even a reader creates in the synchronised folder, so such a
+// file is refused before SQLite opens it. A file too short for a header is
+// left to SQLite, which says what it is not.
+std::string journalModeReason(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return std::string();
+    }
+    unsigned char header[20] = {};
+    const size_t read = std::fread(header, 1, sizeof(header), file);
+    std::fclose(file);
+    if (read < sizeof(header) || std::memcmp(header, "SQLite format 3", 16) != 0 ||
+        (header[18] == 1 && header[19] == 1)) {
+        return std::string();
+    }
+    return "not in rollback-journal mode (file format " + std::to_string(header[18]) + "/" +
+           std::to_string(header[19]) + (header[18] == 2 || header[19] == 2 ? ", WAL)" : ")");
+}
+
 std::string check(const char* path) {
+    std::string reason = journalModeReason(path);
+    if (!reason.empty()) {
+        return reason;
+    }
+    // Immutable: SQLite takes no lock and looks for no journal, so nothing
+    // is written beside the file.
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr);
-    std::string reason;
+    const int code = sqlite3_open_v2(compareFileUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                     nullptr);
     if (code != SQLITE_OK) {
         reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     }

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <cstdio>
 #include <vector>
 
 #include "comparecheck.h"
+#include "comparefileuri.h"
 #include "databaseexception.h"
 #include "datagateway.h"
 
@@ -15,31 +15,40 @@ namespace {
 
 // The compare database comes from a server: every table is named with its
 // schema, so nothing in the results database, nor a temporary table, can stand in.
+//
+// Nothing the file holds may make a list large: texts are cut in the query
+// itself, so that a long one is never read into a row (names of real devices
+// are under 100 characters, a picture is named by its path's last part, API
+// names are short), and a list holds the best 100,000 results at most, far
+// more than anyone scrolls through. A score that is not a finite number
+// (NULL, a text, an infinity; SQLite stores NaN as NULL) ranks nothing and is
+// left out, and such a frame rate reads as none: the bounds are the largest
+// finite doubles.
+#define COMPARE_FINITE(column) "(" column " BETWEEN -1.7976931348623157e308 AND 1.7976931348623157e308)"
+#define COMPARE_FINITE_SCORE COMPARE_FINITE("result.score") " "
+#define COMPARE_COLUMNS                                                                                    \
+    "SELECT substr(device.name, 1, 256), substr(device.image, 1, 256), result.score, "                   \
+    "CASE WHEN " COMPARE_FINITE("result.fps") " THEN result.fps END, "                                    \
+    "substr(result.api, 1, 32), result.test_base, result.variant, result.sub_type, result._id FROM "     \
+    "CompareDatabase.result AS result JOIN CompareDatabase.device AS device ON result.device_id = "      \
+    "device._id WHERE " COMPARE_FINITE_SCORE
+#define COMPARE_TEST_KEYS "AND (result.test_base = ?) AND (result.variant = ?) AND (result.sub_type = ?) "
+#define COMPARE_HIDE_DESKTOP "AND (device.form_factor != 'desktop') "
+#define COMPARE_LIMIT "LIMIT 100000"
+
 const char* const bestScoreQuery =
     "SELECT max(result.score) FROM CompareDatabase.result AS result JOIN CompareDatabase.device AS device "
-    "ON result.device_id = device._id WHERE (result.test_base = ?) AND (result.variant = ?) AND "
-    "(result.sub_type = ?) ";
+    "ON result.device_id = device._id WHERE " COMPARE_FINITE_SCORE COMPARE_TEST_KEYS;
 const char* const bestScoreQueryHideDesktop =
     "SELECT max(result.score) FROM CompareDatabase.result AS result JOIN CompareDatabase.device AS device "
-    "ON result.device_id = device._id WHERE (result.test_base = ?) AND (result.variant = ?) AND "
-    "(result.sub_type = ?) AND (device.form_factor != 'desktop') ";
-const char* const compareQuery =
-    "SELECT device.name, device.image, result.score, result.fps, result.api,         result.test_base, "
-    "result.variant, result.sub_type, result._id FROM CompareDatabase.result AS result JOIN "
-    "CompareDatabase.device AS device ON result.device_id = device._id WHERE (result.test_base = ?) AND "
-    "(result.variant = ?) AND (result.sub_type = ?) AND (device.name LIKE '%' || ? || '%') "
-    "ORDER BY result.score DESC";
-const char* const compareQueryHideDesktop =
-    "SELECT device.name, device.image, result.score, result.fps, result.api,         result.test_base, "
-    "result.variant, result.sub_type, result._id FROM CompareDatabase.result AS result JOIN "
-    "CompareDatabase.device AS device ON result.device_id = device._id WHERE (result.test_base = ?) AND "
-    "(result.variant = ?) AND (result.sub_type = ?) AND (device.name LIKE '%' || ? || '%') "
-    "AND (device.form_factor != 'desktop') ORDER BY result.score DESC";
+    "ON result.device_id = device._id WHERE " COMPARE_FINITE_SCORE COMPARE_TEST_KEYS COMPARE_HIDE_DESKTOP;
+const char* const compareQuery = COMPARE_COLUMNS COMPARE_TEST_KEYS
+    "AND (device.name LIKE '%' || ? || '%') ORDER BY result.score DESC " COMPARE_LIMIT;
+const char* const compareQueryHideDesktop = COMPARE_COLUMNS COMPARE_TEST_KEYS
+    "AND (device.name LIKE '%' || ? || '%') " COMPARE_HIDE_DESKTOP "ORDER BY result.score DESC " COMPARE_LIMIT;
+// The name comes from a compare row, cut as above.
 const char* const duelQuery =
-    "SELECT device.name, device.image, result.score, result.fps, result.api,         result.test_base, "
-    "result.variant, result.sub_type, result._id FROM CompareDatabase.result AS result JOIN "
-    "CompareDatabase.device AS device ON result.device_id = device._id WHERE result.api = ? AND "
-    "device.name = ?";
+    COMPARE_COLUMNS "AND result.api = ? AND substr(device.name, 1, 256) = ? " COMPARE_LIMIT;
 
 // SQLite's progress check runs every this many virtual-machine steps: a few
 // microseconds apart.
@@ -74,25 +83,6 @@ std::vector<CompareResult> readCompareResults(const Statement& statement, double
         rows.push_back(readCompareResult(statement, maxScore));
     }
     return rows;
-}
-
-// A file: URI that opens `path` read-only; every character that could change
-// the URI's meaning is percent-encoded.
-std::string readOnlyUri(const std::string& path) {
-    // An absolute path gets an empty authority, so that "//" in it is never a host.
-    std::string uri = !path.empty() && path[0] == '/' ? "file://" : "file:";
-    for (unsigned char c : path) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                           c == '/' || c == '.' || c == '-' || c == '_' || c == '~';
-        if (plain) {
-            uri += static_cast<char>(c);
-        } else {
-            char escaped[4];
-            std::snprintf(escaped, sizeof(escaped), "%%%02X", c);
-            uri += escaped;
-        }
-    }
-    return uri + "?mode=ro";
 }
 
 }  // namespace
@@ -147,7 +137,7 @@ void DataGateway::attachCompareFile(const std::string& path, bool keyed) {
 
     Statement attach = prepareStatement(
         db, keyed ? "ATTACH DATABASE ? AS CompareDatabase KEY ?" : "ATTACH DATABASE ? AS CompareDatabase");
-    bindText(attach, 1, readOnlyUri(path));
+    bindText(attach, 1, compareFileUri(path));
     if (keyed) {
         bindText(attach, 2, std::string());
     }

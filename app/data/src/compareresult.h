@@ -12,22 +12,22 @@ class CompareResult {
 public:
     int64_t getId() const { return id; }
     void setId(int64_t value) { id = value; }
-    std::string getVariant() const { return variant; }
+    const std::string& getVariant() const { return variant; }
     // "on" is stored as the empty text, so only off-screen results carry one.
     void setVariant(const std::string& value) { variant = value == "on" ? std::string() : value; }
-    std::string getTestBase() const { return testBase; }
+    const std::string& getTestBase() const { return testBase; }
     void setTestBase(const std::string& value) { testBase = value; }
-    std::string getSubType() const { return subType; }
+    const std::string& getSubType() const { return subType; }
     void setSubType(const std::string& value) { subType = value; }
-    std::string getApi() const { return api; }
+    const std::string& getApi() const { return api; }
     void setApi(const std::string& value) { api = value; }
-    std::string getTitle() const { return title; }
+    const std::string& getTitle() const { return title; }
     void setTitle(const std::string& value) { title = value; }
-    std::string getIcon() const { return icon; }
+    const std::string& getIcon() const { return icon; }
     void setIcon(const std::string& value) { icon = value; }
-    std::string getPrimaryUnit() const { return primaryUnit; }
+    const std::string& getPrimaryUnit() const { return primaryUnit; }
     void setPrimaryUnit(const std::string& value) { primaryUnit = value; }
-    std::string getSecondaryUnit() const { return secondaryUnit; }
+    const std::string& getSecondaryUnit() const { return secondaryUnit; }
     void setSecondaryUnit(const std::string& value) { secondaryUnit = value; }
     double getMaxScore() const { return maxScore; }
     void setMaxScore(double value) { maxScore = value; }

@@ -56,4 +56,22 @@ inline void writeDisguisedViewFile(const std::string& path) {
                      "'''' AS sub_type FROM n' WHERE name = 'result'; PRAGMA writable_schema = OFF");
 }
 
+// Statements that add device 5, named `nameLength` times "W" with a picture
+// path as long, and `results` results of it for the on-screen nightgrid test,
+// scored from 1000 down.
+inline std::string longNameRows(int nameLength, int results) {
+    const std::string n = std::to_string(nameLength);
+    return "INSERT INTO device VALUES (5, printf('%.*c', " + n + ", 'W'), printf('img/%.*c.png', " + n +
+           ", 'p'), 'phone');"
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+           std::to_string(results) +
+           ") INSERT INTO result SELECT 100 + i, 5, 1000 - i * 1e-3, 60, 'gl', 'nightgrid', 'on', '' FROM n";
+}
+
+// A compare file in WAL mode: SQLite keeps its -wal and -shm files beside it
+// while it is open, and the header says so (bytes 18 and 19 are 2).
+inline void writeWalFile(const std::string& path) {
+    writeCompareFile(path, "PRAGMA journal_mode = WAL");
+}
+
 }  // namespace dbtest

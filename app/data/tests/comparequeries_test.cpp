@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -218,6 +220,94 @@ TEST_F(CompareQueriesTest, InterruptEndsTheRunningQueryAndLaterOnes) {
     // Writes go on: results of a stopped session are still stored.
     gateway.setMetadata("hideDesktop", 1);
     EXPECT_EQ(1, gateway.getMetadata("hideDesktop", 0));
+}
+
+// Files a hostile server could send, each through the checker, the attach
+// and the compare and duel queries of a gateway of its own: whatever the file
+// holds, a row stays small, holds a finite score, and nothing is written
+// beside the file.
+TEST(CompareFiles, RowsStayBoundedAndNothingIsWrittenBeside) {
+    struct Case {
+        const char* name;
+        std::string extra;
+        void (*write)(const std::string&, const std::string&);
+        size_t rows;
+        double maxScore;
+        // The length of the best device's name as listed, and the number of
+        // its results in the duel list; 0 when not checked.
+        size_t title;
+        size_t duel;
+        // Empty: attached.
+        std::string refusal;
+    };
+    const auto plain = [](const std::string& path, const std::string& extra) {
+        dbtest::writeCompareFile(path, extra);
+    };
+    const auto wal = [](const std::string& path, const std::string&) { dbtest::writeWalFile(path); };
+    const std::vector<Case> cases = {
+        {"2 MiB name x 1,000 results", dbtest::longNameRows(2 << 20, 1000), plain, 1004, 999.999, 256, 1000, ""},
+        {"200 KiB name x 10,000 results", dbtest::longNameRows(200 << 10, 10000), plain, 10004, 999.999, 256, 10000, ""},
+        // The best 100,000 only, in either list.
+        {"1,000,000 results", dbtest::longNameRows(8, 1000000), plain, 100000, 999.999, 8, 100000, ""},
+        // SQLite stores NaN as NULL; 9e999 is an infinity.
+        {"scores that are no finite numbers",
+         "INSERT INTO result VALUES (20, 4, NULL, 1, 'gl', 'nightgrid', 'on', '');"
+         "INSERT INTO result VALUES (21, 4, 'many', 1, 'gl', 'nightgrid', 'on', '');"
+         "INSERT INTO result VALUES (22, 4, '12 frames', 1, 'gl', 'nightgrid', 'on', '');"
+         "INSERT INTO result VALUES (23, 4, 9e999, 1, 'gl', 'nightgrid', 'on', '');"
+         "INSERT INTO result VALUES (24, 4, -9e999, 1, 'gl', 'nightgrid', 'on', '');"
+         "INSERT INTO result VALUES (25, 4, x'4142', 1, 'gl', 'nightgrid', 'on', '');"
+         "INSERT INTO result VALUES (26, 4, 0.0 / 0, 1, 'gl', 'nightgrid', 'on', '');"
+         // Listed, without a frame rate.
+         "UPDATE result SET fps = 9e999 WHERE _id = 13;",
+         plain, 4, 300, 0, 0, ""},
+        {"WAL mode", "", wal, 0, 0, 0, 0, "not in rollback-journal mode (file format 2/2, WAL)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.file("compare");
+        ASSERT_EQ(0, mkdir(folder.c_str(), 0700));
+        const std::string path = folder + "/top-results.sqlite";
+        c.write(path, c.extra);
+        DataGateway gateway;
+        gateway.open(dir.path());
+        if (!c.refusal.empty()) {
+            try {
+                gateway.attachCompareDatabase(path);
+                ADD_FAILURE() << "attached";
+            } catch (const DatabaseException& e) {
+                EXPECT_EQ(c.refusal, e.what());
+            }
+        } else {
+            gateway.attachCompareDatabase(path);
+            const std::vector<CompareResult> rows =
+                gateway.getCompareResults(makeItem("nightgrid", 0, ""), "", false);
+            EXPECT_EQ(c.rows, rows.size());
+            size_t longest = 0;
+            size_t otherMaximum = 0;
+            size_t notFinite = 0;
+            for (const CompareResult& row : rows) {
+                longest = std::max({longest, row.getTitle().size(), row.getIcon().size(), row.getApi().size()});
+                otherMaximum += row.getMaxScore() != c.maxScore ? 1 : 0;
+                notFinite += std::isfinite(row.getPrimaryScore()) && std::isfinite(row.getSecondaryScore()) ? 0 : 1;
+            }
+            EXPECT_LE(longest, 256u);
+            EXPECT_EQ(0u, otherMaximum);
+            EXPECT_EQ(0u, notFinite);
+            if (c.title > 0 && !rows.empty()) {
+                // A long name is cut, and the duel finds the device by the name listed.
+                const std::string& title = rows.front().getTitle();
+                EXPECT_EQ(std::string(c.title, 'W'), title);
+                EXPECT_EQ(c.duel, gateway.getDuelResults("gl", title).size());
+            }
+        }
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            files.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(std::vector<std::string>{"top-results.sqlite"}, files);
+    }
 }
 
 TEST_F(CompareQueriesTest, EncryptedGatewayAttachesThePlainFile) {

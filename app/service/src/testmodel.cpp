@@ -373,7 +373,7 @@ std::vector<CompareResult> TestModel::getCompareResults(const std::string& title
         if (row.getMaxScore() < best.getPrimaryScore()) {
             row.setMaxScore(best.getPrimaryScore());
         }
-        const std::string icon = row.getIcon();
+        const std::string& icon = row.getIcon();
         const size_t slash = icon.rfind('/');
         row.setIcon(config->syncPath + "/image/device" +
                     (slash == std::string::npos ? icon : icon.substr(slash)));

@@ -298,6 +298,7 @@ TEST_F(StartupTest, HostileCompareDatabasesAreNotAttached) {
         {"schema row that crashes SQLite", dbtest::writeCraftedSchemaFile, "the check ended by signal 11"},
         {"endless view named as the result table", dbtest::writeDisguisedViewFile,
          "unexpected schema row: table result"},
+        {"WAL mode", dbtest::writeWalFile, "not in rollback-journal mode (file format 2/2, WAL)"},
     };
     const std::string path = config.syncPath + "/compare/top-results.sqlite";
     Poco::File(config.syncPath + "/compare").createDirectories();
@@ -315,6 +316,10 @@ TEST_F(StartupTest, HostileCompareDatabasesAreNotAttached) {
         auto duel = newCursor<DuelItem>();
         tasks().queryDuelResults(duel, "gl", "Alpha Phone", "gl", "Beta Desktop");
         EXPECT_TRUE(anyLineHas(log.lines(), "Query getDuelResults failed"));
+        // Nothing beside the file in the synchronised folder.
+        std::vector<std::string> files;
+        Poco::File(config.syncPath + "/compare").list(files);
+        EXPECT_THAT(files, ElementsAre("top-results.sqlite"));
     }
 }
 

@@ -12,12 +12,34 @@
 namespace {
 int scoreDecimals = kScoreDecimals;
 const QString kNoResult = QStringLiteral("Results_NA");
+// Laying a text out costs as much as the text is long, and no row is wide
+// enough for more characters than this.
+const int kNameShownMax = 256;
+const QChar kEllipsis(0x2026);
+
+// The name as one line that can be laid out at once: line breaks become
+// spaces, and a longer name is cut (never inside a character).
+QString oneLine(QString name) {
+    if (name.size() > kNameShownMax) {
+        name = name.left(name.at(kNameShownMax - 1).isHighSurrogate() ? kNameShownMax - 1 : kNameShownMax) +
+               kEllipsis;
+    }
+    for (QChar& c : name) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator) {
+            c = QLatin1Char(' ');
+        }
+    }
+    return name;
+}
 }  // namespace
 
 CompareWidget::CompareWidget(QWidget* parent) : QWidget(parent), ui(new Ui::CompareWidget) {
     ui->setupUi(this);
     showPlainText(this);
     barColor = property("barColor").toString();
+    // The name is laid out again whenever its room or its font changes.
+    ui->deviceNameLabel->installEventFilter(this);
     if (devicePixelRatioF() > 1.0) {
         ui->openArrowLabel->setStyleSheet(QStringLiteral(
             "QLabel#openArrowLabel { border-image: url(:/retina_arrow.png) 0 0 0 0 stretch stretch; }"));
@@ -92,7 +114,8 @@ void CompareWidget::setName(const QString& key, const QString& newManufacturer) 
     nameKey = key;
     // Keeps a null text null: null marks the user's own device.
     manufacturer = newManufacturer.isNull() ? QString() : QtUI::translateWithArgs(newManufacturer);
-    ui->deviceNameLabel->setText(QtUI::translateWithArgs(nameKey));
+    shownName = oneLine(QtUI::translateWithArgs(nameKey));
+    elideName();
     if (manufacturer.isNull()) {
         ui->manufacturerLabel->hide();
         ui->openArrowLabel->hide();
@@ -104,6 +127,19 @@ void CompareWidget::setName(const QString& key, const QString& newManufacturer) 
     } else {
         ui->manufacturerLabel->setText(QtUI::translateWithArgs(manufacturer));
     }
+}
+
+// One line of the name, cut with an ellipsis where the label ends.
+void CompareWidget::elideName() {
+    QLabel* label = ui->deviceNameLabel;
+    label->setText(label->fontMetrics().elidedText(shownName, Qt::ElideRight, label->contentsRect().width()));
+}
+
+bool CompareWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->deviceNameLabel && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        elideName();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CompareWidget::reset() {

@@ -44,6 +44,7 @@ signals:
     void clicked();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -51,9 +52,13 @@ protected:
 
 private:
     void updateFraction();
+    void elideName();
 
     Ui::CompareWidget* ui;
     QString nameKey;
+    // The translated name as far as it can be shown; the label holds the
+    // part that fits.
+    QString shownName;
     QString manufacturer;
     double score = -1;
     double maximum = 0;

@@ -1,11 +1,10 @@
 #include "cursorlistmodel.h"
 
-#include <QIcon>
-
 #include <cstring>
 #include <utility>
 
 #include "cellvalue.h"
+#include "pictureicon.h"
 
 namespace {
 
@@ -104,7 +103,7 @@ QVariant CursorListModel::data(const QModelIndex& index, int role) const {
     const int column = mapped.value();
     switch (role) {
         case Qt::DecorationRole:
-            return QIcon(iconPath(cellText(column)));
+            return pictureIcon(iconPath(cellText(column)));
         case Qt::CheckStateRole:
             return static_cast<int>(cursor->getBool(column) ? Qt::Checked : Qt::Unchecked);
         default:

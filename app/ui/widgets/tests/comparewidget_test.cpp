@@ -87,6 +87,35 @@ private slots:
         QCOMPARE(labelText(device, "manufacturerLabel"), QString(""));
     }
 
+    // However long a name, the row lays out one line of it, cut with an
+    // ellipsis at the label's width, and shows more of it when wider.
+    void nameTakesOneElidedLine() {
+        const QString longName = QString("Vanta X9 ").repeated(2000);
+        QWidget parent;
+        // A line break in a name breaks no line.
+        CompareWidget* shortRow = CompareWidget::create("Halden\nVanta X9", "Maker", "Frames", QIcon(), &parent, 250,
+                                                        1000, 60);
+        CompareWidget* longRow = CompareWidget::create(longName, "Maker", "Frames", QIcon(), &parent, 250, 1000, 60);
+        shortRow->setGeometry(0, 0, 600, 75);
+        longRow->setGeometry(0, 75, 600, 75);
+        parent.resize(600, 150);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        auto* shortName = shortRow->findChild<QLabel*>("deviceNameLabel");
+        auto* name = longRow->findChild<QLabel*>("deviceNameLabel");
+        QCOMPARE(shortName->text(), QString("Halden Vanta X9"));
+        QVERIFY(!name->wordWrap());
+        QVERIFY(name->text().startsWith("Vanta X9 Vanta"));
+        QVERIFY(name->text().endsWith(QChar(0x2026)));
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
+        QCOMPARE(name->sizeHint().height(), shortName->sizeHint().height());
+
+        const int before = name->text().size();
+        longRow->resize(900, 75);
+        QTRY_VERIFY(name->text().size() > before);
+        QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
+    }
+
     void scoreAndFpsTexts_data() {
         QTest::addColumn<int>("decimals");
         QTest::addColumn<double>("score");

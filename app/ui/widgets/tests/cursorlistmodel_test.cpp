@@ -2,6 +2,8 @@
 // wrong conversion or notification shows up as wrong or stale rows on every
 // page.
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QSignalSpy>
@@ -125,6 +127,67 @@ private slots:
             QCOMPARE(icon.userType(), qMetaTypeId<QIcon>());
             QVERIFY2(icon.value<QIcon>().pixmap(QSize(3, 3)).isNull() != check.found, qPrintable(check.text));
         }
+    }
+
+    // Device pictures come from the synchronised folder: only a small picture
+    // of a known kind is decoded, and at the size it is shown; anything else
+    // is the empty picture that a missing one shows, never decoded first.
+    void picturesAreCheckedBeforeTheyAreDecoded() {
+        QTemporaryDir dir;
+        const auto path = [&](const char* name) { return dir.filePath(name); };
+        const auto save = [&](const QImage& picture, const char* name) {
+            QVERIFY(picture.save(path(name), "PNG"));
+        };
+        const auto saveFilled = [&](int width, int height, const char* name) {
+            QImage picture(width, height, QImage::Format_ARGB32);
+            picture.fill(Qt::red);
+            save(picture, name);
+        };
+        saveFilled(200, 150, "device.png");
+        saveFilled(1024, 512, "edge.png");
+        // Small on disk, 16 MiB once decoded.
+        saveFilled(2048, 2048, "wide.png");
+        saveFilled(16, 1025, "tall.png");
+        // Noise does not compress: well over 1 MiB on disk.
+        QImage noise(700, 700, QImage::Format_ARGB32);
+        for (int y = 0; y < noise.height(); ++y) {
+            for (int x = 0; x < noise.width(); ++x) {
+                noise.setPixel(x, y, static_cast<QRgb>((x * 2654435761u) ^ (y * 40503u) ^ (x * y * 69069u)));
+            }
+        }
+        save(noise, "noise.png");
+        QVERIFY(QFileInfo(path("noise.png")).size() > (1 << 20));
+        QFile whole(path("device.png"));
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        QFile cut(path("truncated.png"));
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write(bytes.left(bytes.size() / 2));
+        cut.close();
+        QFile text(path("text.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("not a picture\n");
+        text.close();
+        QVERIFY(QDir(dir.path()).mkdir("folder.png"));
+
+        const struct {
+            const char* name;
+            // The picture drawn in a 62 x 62 label; empty: none.
+            QSize shown;
+        } cases[] = {
+            {"device.png", QSize(62, 46)},  {"edge.png", QSize(62, 31)},  {"wide.png", QSize()},
+            {"tall.png", QSize()},          {"noise.png", QSize()},       {"truncated.png", QSize()},
+            {"text.png", QSize()},          {"folder.png", QSize()},      {"missing.png", QSize()},
+        };
+        for (const auto& check : cases) {
+            OneCell one("icon", CellValue::fromString(path(check.name).toStdString()));
+            const QIcon icon = one.data(Qt::DecorationRole).value<QIcon>();
+            const QPixmap shown = icon.pixmap(QSize(62, 62));
+            QVERIFY2((shown.isNull() ? QSize() : shown.size()) == check.shown, check.name);
+        }
+        // A picture smaller than its place keeps its own size.
+        OneCell small("icon", CellValue::fromString(path("device.png").toStdString()));
+        QCOMPARE(small.data(Qt::DecorationRole).value<QIcon>().pixmap(QSize(400, 400)).size(), QSize(200, 150));
     }
 
     void flagsFollowTheEnabledAndCheckedColumns_data() {
