@@ -198,6 +198,17 @@ QStringList misplacedBox(const QWidget* box, const QWidget* window) {
     if (!windowArea.contains(boxArea)) {
         faults << where + QStringLiteral(": not inside the window");
     }
+    // A title bar centres the title between the window's icon and its
+    // buttons, about 64 px on either side.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle());
+    if (box->width() < titleWidth + 2 * 64) {
+        faults << QStringLiteral("box %1 px wide, too narrow for its title \"%2\" (%3 px) in a title bar")
+                      .arg(box->width())
+                      .arg(box->windowTitle())
+                      .arg(titleWidth);
+    }
     const QPoint offset = boxArea.center() - windowArea.center();
     // Odd and even sizes put the centres up to a pixel apart.
     if (qAbs(offset.x()) > 1 || qAbs(offset.y()) > 1) {
