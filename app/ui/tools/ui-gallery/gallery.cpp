@@ -63,6 +63,10 @@ QPixmap grabShown(QWidget* widget, const QSize& size) {
     widget->resize(size);
     widget->show();
     settle();
+    // Polished once more, as a page is when the main window takes it in:
+    // a size set in code that the style sheet undoes shows here.
+    widget->setStyleSheet(widget->styleSheet());
+    settle();
     QPixmap picture = widget->grab();
     // A window cannot grow past the screen: a page that needs more room
     // than it is given is squeezed on a real screen, wherever it grew here.
