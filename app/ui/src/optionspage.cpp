@@ -515,17 +515,19 @@ void OptionsPage::resizeEvent(QResizeEvent* event) {
 // the smallest window, first closes them, and what is still too long
 // scrolls.
 void OptionsPage::fitSpacing() {
-    QWidget* const layouts[] = {form->settingPanel, form->rightPanel, form->registerContentWidget,
+    QWidget* const columns[] = {form->settingPanel, form->rightPanel, form->registerContentWidget,
                                 form->followUsContentWidget};
     auto setSpacing = [&](int spacing) {
-        for (QWidget* column : layouts) {
+        for (QWidget* column : columns) {
             column->layout()->setSpacing(spacing);
         }
     };
     setSpacing(16);
+    // Asked of the columns' own layouts: the widgets' size hints are cached
+    // until the next layout pass and still count the old gaps.
     const int room = height() - form->topBar->height() - form->bottomLine1->height() - form->bottomLine2->height();
-    for (QWidget* column : {form->mainPanel, form->registerContentWidget, form->followUsContentWidget}) {
-        if (column->isVisibleTo(this) && column->sizeHint().height() > room) {
+    for (QWidget* column : columns) {
+        if (column->isVisibleTo(this) && column->layout()->sizeHint().height() > room) {
             setSpacing(8);
             return;
         }
