@@ -525,7 +525,8 @@ void OptionsPage::fitSpacing() {
     setSpacing(16);
     // Asked of the columns' own layouts: the widgets' size hints are cached
     // until the next layout pass and still count the old gaps.
-    const int room = height() - form->topBar->height() - form->bottomLine1->height() - form->bottomLine2->height();
+    const int room =
+        height() - form->topBar->height() - form->bottomLine1->height() - form->bottomLine2->height();
     for (QWidget* column : columns) {
         if (column->isVisibleTo(this) && column->layout()->sizeHint().height() > room) {
             setSpacing(8);

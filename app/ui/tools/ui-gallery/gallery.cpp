@@ -72,7 +72,8 @@ QPixmap grabShown(QWidget* widget, const QSize& size) {
     // than it is given is squeezed on a real screen, wherever it grew here.
     if (widget->size() != size) {
         addFaults({QStringLiteral("%1 needs %2x%3, more than the %4x%5 it is given")
-                       .arg(widget->objectName().isEmpty() ? widget->metaObject()->className() : widget->objectName())
+                       .arg(widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                                           : widget->objectName())
                        .arg(widget->width())
                        .arg(widget->height())
                        .arg(size.width())

@@ -18,8 +18,9 @@
 namespace {
 
 QString describe(const QWidget* widget, const QString& text) {
-    const QString name =
-        widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : widget->objectName();
+    const QString name = widget->objectName().isEmpty()
+                             ? QString::fromLatin1(widget->metaObject()->className())
+                             : widget->objectName();
     QString shown = text.simplified();
     if (shown.size() > 60) {
         shown = shown.left(57) + QStringLiteral("...");
@@ -88,8 +89,8 @@ QRect labelText(const QLabel* label, const QRect& room) {
 // The label's contents rectangle less its margin and indent, as QLabel
 // lays its text out.
 QRect labelRoom(const QLabel* label) {
-    QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                -label->margin());
+    QRect room =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     const int indent = qMax(0, label->indent());
     const Qt::Alignment align = label->alignment();
     if (align & Qt::AlignLeft) {
@@ -166,8 +167,8 @@ QStringList cutTexts(const QWidget* top) {
             continue;
         }
         if (!room.contains(text)) {
-            faults << QStringLiteral("%1: text %2 in room %3").arg(describe(widget, content), sizeText(text.size()),
-                                                                   sizeText(room.size()));
+            faults << QStringLiteral("%1: text %2 in room %3")
+                          .arg(describe(widget, content), sizeText(text.size()), sizeText(room.size()));
             continue;
         }
         const QRect shown = shownRect(widget, top);

@@ -3,8 +3,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -165,7 +165,8 @@ bool confirmDestructiveAction(const QString& title, const QString& text, const Q
     static const QString warning = QStringLiteral(
         "QPushButton { background-color: #c8453a; } QPushButton:hover { background-color: #d4534a; } "
         "QPushButton:pressed { background-color: #b53d33; }");
-    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), parent, QMessageBox::NoIcon, warning);
+    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), parent, QMessageBox::NoIcon,
+                         warning);
 }
 
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,

@@ -169,7 +169,8 @@ private slots:
             bold.setBold(true);
             titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
             for (QPushButton* button : box->findChildren<QPushButton*>()) {
-                if (button->fontMetrics().horizontalAdvance(button->text()) > button->contentsRect().width()) {
+                if (button->fontMetrics().horizontalAdvance(button->text()) >
+                    button->contentsRect().width()) {
                     cut << button->text();
                 }
             }

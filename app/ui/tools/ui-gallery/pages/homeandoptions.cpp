@@ -3,10 +3,10 @@
 // follow-us panel) with the boxes it shows, and the licence and privacy
 // dialogs, all on the recording service of the widget tests.
 #include <QCoreApplication>
-
-#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <functional>
 
 #include "configurationlistmodel.h"
 #include "cursorsource.h"
@@ -159,9 +159,8 @@ GALLERY_WINDOW_PAGE(box_clear_history, window) {
 
 // Logging in with the fields empty.
 GALLERY_WINDOW_PAGE(box_missing_information, window) {
-    return optionsBox(window, [](QtUI::OptionsPage* page) {
-        page->findChild<QPushButton*>("loginButton")->click();
-    });
+    return optionsBox(window,
+                      [](QtUI::OptionsPage* page) { page->findChild<QPushButton*>("loginButton")->click(); });
 }
 
 GALLERY_WINDOW_PAGE(box_registration_complete, window) {

@@ -45,15 +45,15 @@ private slots:
     void findsWhatIsCut_data() {
         QTest::addColumn<Build>("build");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("label that fits") << Build([] {
-            return holding([](QWidget* p) { return label("OK", p); }, QRect(0, 0, 100, 30));
-        }) << false;
+        QTest::newRow("label that fits")
+            << Build([] { return holding([](QWidget* p) { return label("OK", p); }, QRect(0, 0, 100, 30)); })
+            << false;
         QTest::newRow("label too narrow") << Build([] {
             return holding([](QWidget* p) { return label(longText(), p); }, QRect(0, 0, 100, 30));
         }) << true;
-        QTest::newRow("label too low") << Build([] {
-            return holding([](QWidget* p) { return label("OK", p); }, QRect(0, 0, 100, 6));
-        }) << true;
+        QTest::newRow("label too low")
+            << Build([] { return holding([](QWidget* p) { return label("OK", p); }, QRect(0, 0, 100, 6)); })
+            << true;
         QTest::newRow("wrapped label with room for its lines") << Build([] {
             return holding(
                 [](QWidget* p) {
