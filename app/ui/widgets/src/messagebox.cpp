@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -77,7 +78,8 @@ private:
         }
     }
 
-    const QWidget* over;
+    // The window may close while its box is open.
+    QPointer<const QWidget> over;
 };
 
 }  // namespace
