@@ -140,15 +140,15 @@ shot result-detail
 
 # Log in and out on the options page.
 menu settings
-click 320 125
+click 320 114
 xdotool type --delay 20 "$user"
-click 320 184
+click 320 166
 xdotool type --delay 20 "$password"
-click 185 242              # Log in
+click 185 216              # Log in
 wait_for 20 logged "Executing login" || fatal "the login"
 check "logged in" logged "loggedIn"
 shot settings-logged-in
-click 320 157              # Log out
+click 320 165              # Log out
 wait_for 20 logged "Executing logout" || fatal "the logout"
 check "logged out" wait_for 10 logged "loggedOut"
 shot settings-logged-out

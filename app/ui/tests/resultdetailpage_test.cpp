@@ -188,17 +188,37 @@ private slots:
         QCOMPARE(closed.count(), 1);
     }
 
+    // The main window has a style sheet of its own: putting the page into
+    // it polishes the page again, and that must not bring the page's 70 px
+    // back.
+    void aLongCloseTextWidensBothBarButtons_data() {
+        QTest::addColumn<bool>("inStyledWindow");
+        QTest::newRow("page alone") << false;
+        QTest::newRow("page put into a styled window") << true;
+    }
     void aLongCloseTextWidensBothBarButtons() {
-        ResultDetailPage page;
+        QFETCH(bool, inStyledWindow);
+        QWidget window;
+        window.setStyleSheet("QWidget#menu { background: #342f27; }");
+        auto* page = new ResultDetailPage;
         QtUI::Dictionary::instance()->setLanguage("de_DE");
-        page.localize();
+        page->localize();
         QtUI::Dictionary::instance()->setLanguage("en_US");
-        auto* close = page.findChild<QPushButton*>("closeButton");
+        if (inStyledWindow) {
+            page->setParent(&window);
+            window.show();
+            QCoreApplication::processEvents();
+        }
+        auto* close = page->findChild<QPushButton*>("closeButton");
         QCOMPARE(close->text(), QString::fromUtf8("Schlie\xC3\x9F"
                                                   "en"));
-        QVERIFY(close->width() >= close->fontMetrics().horizontalAdvance(close->text()));
+        QVERIFY2(close->width() >= close->fontMetrics().horizontalAdvance(close->text()),
+                 qPrintable(QString::number(close->width())));
         QVERIFY(close->width() > 70);
-        QCOMPARE(page.findChild<QPushButton*>("diagramHiddenButton")->width(), close->width());
+        QCOMPARE(page->findChild<QPushButton*>("diagramHiddenButton")->width(), close->width());
+        if (!inStyledWindow) {
+            delete page;
+        }
     }
 };
 

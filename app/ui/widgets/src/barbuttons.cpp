@@ -14,7 +14,12 @@ void fitBarButtons(QPushButton* closeButton, QPushButton* twin) {
     closeButton->ensurePolished();
     const int width = qMax(
         kButtonWidth, closeButton->fontMetrics().horizontalAdvance(closeButton->text()) + 2 * kButtonPadding);
-    closeButton->setFixedWidth(width);
-    twin->ensurePolished();
-    twin->setFixedWidth(width);
+    // In the buttons' own style sheets, which outrank the page's: a width
+    // set in code gives way to the page's 70 px whenever the page is
+    // polished again, as when it is put into the main window.
+    const QString style = QStringLiteral("min-width: %1px; max-width: %1px;").arg(width);
+    for (QPushButton* button : {closeButton, twin}) {
+        button->setStyleSheet(style);
+        button->setFixedWidth(width);
+    }
 }

@@ -127,7 +127,7 @@ GALLERY_PAGE(push_buttons) {
         auto* pair = column({{QString(), start}, {QString(), select}}, 4);
         rows.push_back({state, pair});
     }
-    return grabShown(column(rows), QSize(220, 900));
+    return grabShown(column(rows), QSize(220, 970));
 }
 
 GALLERY_PAGE(compare_widget) {
