@@ -148,6 +148,20 @@ private slots:
         QVERIFY(fixture.charts().isEmpty());
     }
 
+    // What the result stores stays English; its reader's page does not.
+    void versionAndRendererLinesFollowTheLanguage() {
+        QtUI::Dictionary::instance()->setLanguage("ja_JP");
+        Fixture fixture;
+        fixture.service.groups[77] = storedGroup();
+        fixture.served.cursor->setResultGroup(storedGroup());
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+
+        const QStringList lines = fixture.lines();
+        QCOMPARE(lines.value(2), line(QString::fromUtf8("ベンチマークのバージョン"), "4.0.13", ""));
+        QCOMPARE(lines.value(3), line(QString::fromUtf8("レンダラー"), "llvmpipe (LLVM 15.0.6, 256 bits)", ""));
+        QCOMPARE(lines.value(4), line("*", "VSYNC_LIMITED", ""));
+    }
+
     void refreshesRebuildFromTheTitleAlone() {
         Fixture fixture;
         fixture.service.groups[77] = storedGroup();
