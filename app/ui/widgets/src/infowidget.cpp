@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSpacerItem>
 
+#include "linebreaks.h"
 #include "plaintext.h"
 #include "ui_infowidget.h"
 #include "uidictionary.h"
@@ -100,8 +101,19 @@ void InfoWidget::setMinor(const QString& key) {
     ui->minorLabel->setText(shownMinor(key));
 }
 
+int InfoWidget::titleColumnWidth() const {
+    return ui->iconPanel->layout()->minimumSize().width();
+}
+
+void InfoWidget::setTitleColumnWidth(int width) {
+    ui->iconPanel->setMinimumWidth(width);
+}
+
 void InfoWidget::localize() {
-    ui->titleLabel->setText(QtUI::translateWithArgs(titleKey_));
+    const QString title = QtUI::translateWithArgs(titleKey_);
+    ui->titleLabel->setText(wrapOnlyBetweenWords(title));
+    ui->titleLabel->setMinimumWidth(unbrokenWordsWidth(ui->titleLabel, title));
+    setTitleColumnWidth(titleColumnWidth());
     setMajor(majorKey_);
     setMinor(minorKey_);
     for (int i = 0; i < gadgetLabels.size(); ++i) {
