@@ -117,6 +117,7 @@ void ComparePage::localize() {
     ui->duelSectionCloseButton->setText(translateWithArgs("Close"));
     fitBarButtons(ui->duelSectionCloseButton, ui->duelSectionHiddenButton);
     ownDeviceRow->localize();
+    fitDuelPanel();
 }
 
 void ComparePage::onResultListUpdated() {
@@ -245,6 +246,18 @@ void ComparePage::onDuelListUpdated() {
                                        scoreOf(index, CursorListModel::ScoreBRole), 0);
         ui->duelScrollWidget->addWidget(row);
     }
+    fitDuelPanel();
+}
+
+void ComparePage::fitDuelPanel() {
+    // Both sides' scores and units and the test between them are read
+    // whole or not at all: the panel takes from the compare list the width
+    // its widest row needs.
+    int widest = 0;
+    for (int r = 0; r < ui->duelScrollWidget->count(); ++r) {
+        widest = qMax(widest, ui->duelScrollWidget->widgetAt(r)->minimumSizeHint().width());
+    }
+    ui->duelScrollWidget->setMinimumWidth(ui->duelScrollWidget->widthForRows(widest));
 }
 
 void ComparePage::onDuelCloseClicked() {

@@ -60,6 +60,7 @@ private:
     double listMaximum() const;
     void requestCompareResults();
     void forgetTest();
+    void fitDuelPanel();
 
     std::unique_ptr<Ui::ComparePage> ui;
     BenchmarkService* service = nullptr;

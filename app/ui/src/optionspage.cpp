@@ -5,6 +5,8 @@
 #include <QIntValidator>
 #include <QMessageBox>
 #include <QPalette>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 
 #include <climits>
@@ -53,12 +55,39 @@ void giveFocus(QLineEdit* edit) {
     edit->selectAll();
 }
 
+// Puts `content` into a scroll area in its place: in a window too low for
+// it the column scrolls, where its fields and buttons would otherwise be
+// squeezed onto each other and its last lines cut off.
+void scrollInPlace(QWidget* content) {
+    QWidget* holder = content->parentWidget();
+    auto* scroll = new QScrollArea(holder);
+    scroll->setObjectName(content->objectName() + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    // A slim bar leaves a narrow column its width.
+    for (QScrollBar* bar : {scroll->verticalScrollBar(), scroll->horizontalScrollBar()}) {
+        bar->setStyleSheet(QStringLiteral(
+            "QScrollBar { background: #eee; border: none; margin: 0px; } "
+            "QScrollBar:vertical { width: 6px; } QScrollBar:horizontal { height: 6px; } "
+            "QScrollBar::handle { background: #ccc; border-radius: 3px; min-height: 40px; min-width: 40px; } "
+            "QScrollBar::add-line, QScrollBar::sub-line { border: none; width: 0px; height: 0px; } "
+            "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"));
+    }
+    delete holder->layout()->replaceWidget(content, scroll);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false);
+}
+
 }  // namespace
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent), form(new Ui::OptionsPage) {
     form->setupUi(this);
     // The account name is the user's, the texts the synchronised dictionary's.
     showPlainText(this);
+    for (QWidget* column : {form->mainPanel, form->followUsContentWidget, form->registerContentWidget}) {
+        scrollInPlace(column);
+    }
 
     QPushButton* const socialButtons[] = {form->twitterButton, form->linkedinButton, form->youtubeButton,
                                           form->vimeoButton,   form->gplusButton,    form->facebookButton};
@@ -235,6 +264,7 @@ void OptionsPage::onFollowUsClicked() {
     }
     form->followUsPanel->show();
     form->rightPanel->hide();
+    fitSpacing();
 }
 
 void OptionsPage::onFollowUsCloseClicked() {
@@ -309,12 +339,14 @@ void OptionsPage::setWhyRegisterVisible(bool visible) {
     form->horizontalLine2->setVisible(visible);
     form->informationTitleLabel->setVisible(visible);
     form->informationLabel->setVisible(visible);
+    fitSpacing();
 }
 
 void OptionsPage::onRegisterClicked() {
     form->followUsPanel->hide();
     form->rightPanel->hide();
     form->registerPanel->show();
+    fitSpacing();
 }
 
 void OptionsPage::onRegisterCloseClicked() {
@@ -474,15 +506,29 @@ void OptionsPage::onRememberChecked(bool checked) {
     }
 }
 
-// The columns need about 660 pixels at the form's spacing (the page of a
-// 1280 x 768 window has 688); a shorter page, as in a window 700 pixels
-// high, closes the gaps rather than squeeze the buttons and cut the text.
 void OptionsPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int spacing = height() < 660 ? 8 : 16;
-    for (QWidget* column : {form->settingPanel, form->rightPanel, form->registerContentWidget,
-                            form->followUsContentWidget}) {
-        column->layout()->setSpacing(spacing);
+    fitSpacing();
+}
+
+// The form's gaps while the columns shown fit the page; a lower page, as in
+// the smallest window, first closes them, and what is still too long
+// scrolls.
+void OptionsPage::fitSpacing() {
+    QWidget* const layouts[] = {form->settingPanel, form->rightPanel, form->registerContentWidget,
+                                form->followUsContentWidget};
+    auto setSpacing = [&](int spacing) {
+        for (QWidget* column : layouts) {
+            column->layout()->setSpacing(spacing);
+        }
+    };
+    setSpacing(16);
+    const int room = height() - form->topBar->height() - form->bottomLine1->height() - form->bottomLine2->height();
+    for (QWidget* column : {form->mainPanel, form->registerContentWidget, form->followUsContentWidget}) {
+        if (column->isVisibleTo(this) && column->sizeHint().height() > room) {
+            setSpacing(8);
+            return;
+        }
     }
 }
 

@@ -67,6 +67,7 @@ private:
     void sendCustomResolution();
     void showPrivacyDialog();
     void setWhyRegisterVisible(bool visible);
+    void fitSpacing();
     // Shows the missing-parameters box and focuses the first empty field;
     // false when every field holds text.
     bool focusFirstEmpty(std::initializer_list<QLineEdit*> fields);

@@ -1,5 +1,7 @@
 #include "gallery.h"
 
+#include "textfit.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -14,7 +16,7 @@ std::vector<GalleryPage>& galleryPages() {
 }
 
 const std::vector<QSize>& galleryWindowSizes() {
-    static const std::vector<QSize> sizes = {QSize(1024, 700), QSize(1280, 768), QSize(1920, 1080),
+    static const std::vector<QSize> sizes = {QSize(1000, 600), QSize(1280, 768), QSize(1920, 1080),
                                              QSize(2560, 1440)};
     return sizes;
 }
@@ -25,6 +27,30 @@ QSize pageSize(const QSize& window) {
 
 GalleryPageRegistration::GalleryPageRegistration(const char* name, GalleryCapture capture, bool sized) {
     galleryPages().push_back({QString::fromLatin1(name), std::move(capture), sized});
+}
+
+namespace {
+
+QString& currentShot() {
+    static QString shot;
+    return shot;
+}
+
+void addFaults(const QStringList& faults) {
+    for (const QString& fault : faults) {
+        galleryFaults() << currentShot() + QStringLiteral(": ") + fault;
+    }
+}
+
+}  // namespace
+
+void setGalleryShot(const QString& shot) {
+    currentShot() = shot;
+}
+
+QStringList& galleryFaults() {
+    static QStringList faults;
+    return faults;
 }
 
 void settle(int rounds) {
@@ -38,11 +64,22 @@ QPixmap grabShown(QWidget* widget, const QSize& size) {
     widget->show();
     settle();
     QPixmap picture = widget->grab();
+    // A window cannot grow past the screen: a page that needs more room
+    // than it is given is squeezed on a real screen, wherever it grew here.
+    if (widget->size() != size) {
+        addFaults({QStringLiteral("%1 needs %2x%3, more than the %4x%5 it is given")
+                       .arg(widget->objectName().isEmpty() ? widget->metaObject()->className() : widget->objectName())
+                       .arg(widget->width())
+                       .arg(widget->height())
+                       .arg(size.width())
+                       .arg(size.height())});
+    }
+    addFaults(cutTexts(widget));
     delete widget;
     return picture;
 }
 
-QPixmap grabModal(const std::function<void()>& open) {
+QPixmap grabModal(const std::function<void()>& open, const QWidget* over) {
     QPixmap picture;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&]() {
@@ -53,6 +90,10 @@ QPixmap grabModal(const std::function<void()>& open) {
         timer.stop();
         settle();
         picture = box->grab();
+        addFaults(cutTexts(box));
+        if (over != nullptr) {
+            addFaults(misplacedBox(box, over));
+        }
         QList<QAbstractButton*> buttons = box->findChildren<QAbstractButton*>();
         if (buttons.isEmpty()) {
             box->reject();

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -50,17 +51,25 @@ struct GalleryPageRegistration {
     static const GalleryPageRegistration galleryRegistration_##name(#name, galleryPage_##name, true); \
     static QPixmap galleryPage_##name(const QSize& window)
 
+// The shot being drawn (page, language, window size) and the faults the
+// text-fit check has found so far, each named after its shot.
+void setGalleryShot(const QString& shot);
+QStringList& galleryFaults();
+
 // Lets posted layout requests and paints run; new rows reach a scroll
 // range only after a few rounds.
 void settle(int rounds = 5);
 
 // Shows the widget at the size as a window, lets it lay out and paint, and
-// returns its picture at the screen's ratio; deletes the widget.
+// returns its picture at the screen's ratio; deletes the widget. Cut texts
+// in it are added to the faults.
 QPixmap grabShown(QWidget* widget, const QSize& size);
 
 // Runs `open`, which shows a modal box, and returns the box's picture; the
-// box is then answered with its first button.
-QPixmap grabModal(const std::function<void()>& open);
+// box is then answered with its first button. Cut texts in the box are
+// added to the faults, and so is a box that is not centred on `over`, the
+// window it is shown over, when one is given.
+QPixmap grabModal(const std::function<void()>& open, const QWidget* over = nullptr);
 
 // A white page holding the widgets one under the other, with a caption line
 // above each when a caption is given.

@@ -1,8 +1,13 @@
-// Draws every gallery page in English, German and Japanese and saves them as
-// <out>/<page>_<language>@<ratio>x.png, a window page once per window size as
-// <out>/<page>_<language>_<width>x<height>@<ratio>x.png. The ratio comes
-// from the screen, so a second run with QT_SCALE_FACTOR=2 gives the
+// Draws every gallery page in every language of the dictionary and saves
+// them as <out>/<page>_<language>@<ratio>x.png, a window page once per window
+// size as <out>/<page>_<language>_<width>x<height>@<ratio>x.png. The ratio
+// comes from the screen, so a second run with QT_SCALE_FACTOR=2 gives the
 // high-density pictures.
+//
+// While drawing, it checks every shot for text that is cut and for boxes
+// that are not centred on their window, lists each fault on the standard
+// error and fails when there is one, save on the pages named by
+// --report-only, whose faults are listed only.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -23,23 +28,26 @@ int main(int argc, char** argv) {
     parser.addOption({"out", "Folder of the pictures.", "folder", "gallery"});
     parser.addOption({"page", "Only this page (repeatable).", "name"});
     parser.addOption({"language", "Only this language (repeatable).", "code"});
-    parser.addOption({"size", "Window pages only at this window size, e.g. 1024x700 (repeatable).", "size"});
+    parser.addOption({"size", "Window pages only at this window size, e.g. 1000x600 (repeatable).", "size"});
+    parser.addOption({"report-only", "List this page's faults without failing (repeatable).", "name"});
     parser.process(app);
 
     QString out = parser.value("out");
     QStringList only = parser.values("page");
     QStringList languages = parser.values("language");
     QStringList sizes = parser.values("size");
-    if (languages.isEmpty()) {
-        languages = QStringList{"en", "de", "ja"};
-    }
+    const QStringList reportOnly = parser.values("report-only");
     QDir().mkpath(out);
 
     QtUI::Dictionary* dictionary = QtUI::Dictionary::instance();
     dictionary->loadDirectory(":/localization");
+    if (languages.isEmpty()) {
+        languages = dictionary->languages();
+    }
     int ratio = static_cast<int>(std::lround(app.devicePixelRatio()));
 
     int written = 0;
+    int failing = 0;
     for (const QString& language : languages) {
         dictionary->setLanguage(language);
         for (const GalleryPage& page : galleryPages()) {
@@ -57,7 +65,12 @@ int main(int argc, char** argv) {
                 }
             }
             for (const auto& shot : shots) {
+                const int known = galleryFaults().size();
+                setGalleryShot(QStringLiteral("%1 %2").arg(page.name, QString(shot.first).replace('_', ' ')));
                 QPixmap picture = page.capture(shot.second);
+                if (!reportOnly.contains(page.name)) {
+                    failing += galleryFaults().size() - known;
+                }
                 QString path = QStringLiteral("%1/%2_%3@%4x.png").arg(out, page.name, shot.first).arg(ratio);
                 if (picture.isNull() || !picture.save(path)) {
                     std::fprintf(stderr, "ui-gallery: no picture for %s\n", qPrintable(path));
@@ -68,5 +81,13 @@ int main(int argc, char** argv) {
         }
     }
     QTextStream(stdout) << "ui-gallery: " << written << " pictures in " << out << "\n";
-    return written > 0 ? 0 : 1;
+    QTextStream errors(stderr);
+    for (const QString& fault : galleryFaults()) {
+        errors << "ui-gallery: " << fault << "\n";
+    }
+    if (!galleryFaults().isEmpty()) {
+        errors << "ui-gallery: " << galleryFaults().size() << " faults, " << failing
+               << " of them on pages that must pass\n";
+    }
+    return written > 0 && failing == 0 ? 0 : 1;
 }

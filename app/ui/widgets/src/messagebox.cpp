@@ -2,9 +2,12 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -23,6 +26,59 @@ QString styleSheet() {
 QString translate(const QString& text) {
     return QtUI::Dictionary::instance()->translate(text);
 }
+
+// A title bar puts the window's icon and buttons on either side of its
+// centred title; this much on each side keeps the title clear of them.
+const int kTitleBarSideRoom = 64;
+
+// A box wide enough for its title and centred on the window it is shown
+// over (or on the screen), wherever that window is: without a parent the
+// toolkit would centre it on the screen, and with its size of before the
+// box has laid itself out. The box sizes itself whenever its layout asks,
+// so it is placed again each time.
+class CentredMessageBox : public QMessageBox {
+public:
+    explicit CentredMessageBox(const QWidget* over) : over(over != nullptr ? over->window() : nullptr) {}
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        // The box is as wide as its layout needs; the row of buttons spans
+        // it, so a row that needs the title's room widens the box.
+        if (QWidget* buttons = findChild<QWidget*>(QStringLiteral("qt_msgbox_buttonbox"))) {
+            QFont titleFont = font();
+            titleFont.setBold(true);
+            buttons->setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) +
+                                     2 * kTitleBarSideRoom);
+        }
+        QMessageBox::showEvent(event);
+        place();
+    }
+
+    bool event(QEvent* event) override {
+        const bool handled = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            place();
+        }
+        return handled;
+    }
+
+private:
+    void place() {
+        QRect area;
+        if (over != nullptr && over->isVisible()) {
+            area = over->frameGeometry();
+        } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            area = screen->availableGeometry();
+        }
+        if (area.isValid()) {
+            QRect placed(QPoint(), frameGeometry().size());
+            placed.moveCenter(area.center());
+            move(placed.topLeft());
+        }
+    }
+
+    const QWidget* over;
+};
 
 }  // namespace
 
@@ -62,8 +118,9 @@ namespace {
 // The box of showMessageBox; acceptStyle, when not empty, is the accept
 // button's own style sheet over the box's.
 bool runMessageBox(const QString& title, const QString& text, const QString& acceptText,
-                   const QString& rejectText, QMessageBox::Icon icon, const QString& acceptStyle) {
-    QMessageBox box;
+                   const QString& rejectText, const QWidget* over, QMessageBox::Icon icon,
+                   const QString& acceptStyle) {
+    CentredMessageBox box(over);
     box.setTextFormat(Qt::RichText);
     box.setWindowTitle(translate(title));
     box.setModal(true);
@@ -98,17 +155,17 @@ bool runMessageBox(const QString& title, const QString& text, const QString& acc
 }  // namespace
 
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText,
-                    const QString& rejectText, QWidget* /*parent*/, QMessageBox::Icon icon) {
-    return runMessageBox(title, text, acceptText, rejectText, icon, QString());
+                    const QString& rejectText, QWidget* parent, QMessageBox::Icon icon) {
+    return runMessageBox(title, text, acceptText, rejectText, parent, icon, QString());
 }
 
 bool confirmDestructiveAction(const QString& title, const QString& text, const QString& actionText,
-                              QWidget* /*parent*/) {
+                              QWidget* parent) {
     // Red, not the green of an answer that does no harm.
     static const QString warning = QStringLiteral(
         "QPushButton { background-color: #c8453a; } QPushButton:hover { background-color: #d4534a; } "
         "QPushButton:pressed { background-color: #b53d33; }");
-    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), QMessageBox::NoIcon, warning);
+    return runMessageBox(title, text, actionText, QStringLiteral("Cancel"), parent, QMessageBox::NoIcon, warning);
 }
 
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,

@@ -8,7 +8,8 @@ class QWidget;
 // Shows a modal box above every other window and tells whether the user
 // clicked the accept button. Title, text and button texts may be dictionary
 // keys or finished texts. A null rejectText gives a box with one button; an
-// empty one still gives two. The box has no parent whatever `parent` is.
+// empty one still gives two. The box has no parent whatever `parent` is; it
+// is centred on `parent`'s window, or on the screen without one.
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText,
                     const QString& rejectText, QWidget* parent, QMessageBox::Icon icon);
 bool showMessageBox(const QString& title, const QString& text, const QString& acceptText, QWidget* parent,

@@ -62,6 +62,13 @@ int ScrollWidget::contentHeight() const {
     return height;
 }
 
+int ScrollWidget::widthForRows(int rowWidth) const {
+    // Polished first: a style sheet may set the bar's width.
+    QScrollBar* bar = verticalScrollBar();
+    bar->ensurePolished();
+    return rowWidth + 2 * form->scrollArea->frameWidth() + bar->sizeHint().width();
+}
+
 QScrollBar* ScrollWidget::verticalScrollBar() const {
     return form->scrollArea->verticalScrollBar();
 }

@@ -35,6 +35,8 @@ public:
     int count() const { return items.size(); }
     QWidget* widgetAt(int index) const;
     int contentHeight() const;
+    // The width that shows rows `rowWidth` wide whole beside the scroll bar.
+    int widthForRows(int rowWidth) const;
 
     QScrollBar* verticalScrollBar() const;
     QScrollBar* horizontalScrollBar() const;

@@ -154,6 +154,35 @@ private slots:
         QVERIFY2(actionColour.red() > 2 * actionColour.green(), qPrintable(actionColour.name()));
     }
 
+    // The box sits on the window it is asked over, wherever that window is
+    // on the screen, and is as wide as its title and its buttons' texts.
+    void boxIsCentredOnItsWindowAndFitsItsTexts() {
+        QWidget window;
+        window.setGeometry(40, 30, 700, 500);
+        window.show();
+        QRect boxArea;
+        QStringList cut;
+        int titleWidth = 0;
+        answerBox("rejectButton", [&](QMessageBox* box) {
+            boxArea = box->frameGeometry();
+            QFont bold = box->font();
+            bold.setBold(true);
+            titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->fontMetrics().horizontalAdvance(button->text()) > button->contentsRect().width()) {
+                    cut << button->text();
+                }
+            }
+        });
+        confirmDestructiveAction("A title long enough to be cut in a narrow title bar", "Short body.",
+                                 "An action named at length", &window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        QVERIFY2(boxArea.width() > titleWidth, qPrintable(QString::number(boxArea.width())));
+        const QPoint offset = boxArea.center() - window.frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
     void emptyRejectTextStillGivesTwoButtons() {
         int count = 0;
         answerBox("rejectButton",

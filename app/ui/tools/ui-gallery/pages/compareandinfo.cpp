@@ -134,7 +134,8 @@ std::vector<DuelItem> duelRows(const std::string& device) {
         DuelItem row;
         row.title = item.getTitle();
         row.icon = (images + QString::fromStdString(row.title) + ".png").toStdString();
-        row.unit = "Frames";
+        // The fill-rate test counts texels, the longest unit of the tests.
+        row.unit = kOwnResults[i].testBase == std::string("fill") ? "MTexel/s" : "Frames";
         for (const CompareResult& result : theirs) {
             if (result.getResultId() == item.getResultId()) {
                 row.scoreB = result.getPrimaryScore();

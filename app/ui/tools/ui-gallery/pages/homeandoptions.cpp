@@ -1,8 +1,10 @@
 // The home page in its three arrangements, the options page in its states
 // (logged out, logged in, the registration form, the corporate edition, the
-// follow-us panel) and the licence and privacy dialogs, all on the
-// recording service of the widget tests.
+// follow-us panel) with the boxes it shows, and the licence and privacy
+// dialogs, all on the recording service of the widget tests.
 #include <QCoreApplication>
+
+#include <functional>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -75,6 +77,21 @@ QtUI::OptionsPage* optionsPage(RecordingService& service, const char* corporate)
     return page;
 }
 
+// A box of the options page over the page as its window; the window is
+// placed away from the screen's corner, so that a box that centres itself
+// on the screen rather than on its window shows.
+QPixmap optionsBox(const QSize& window, const std::function<void(QtUI::OptionsPage*)>& open) {
+    RecordingService service;
+    QtUI::OptionsPage* page = optionsPage(service, "false");
+    page->resize(pageSize(window));
+    page->move(40, 30);
+    page->show();
+    settle();
+    QPixmap picture = grabModal([&]() { open(page); }, page);
+    delete page;
+    return picture;
+}
+
 }  // namespace
 
 GALLERY_WINDOW_PAGE(home_start, window) {
@@ -132,6 +149,23 @@ GALLERY_WINDOW_PAGE(options_follow_us, window) {
     QtUI::OptionsPage* page = optionsPage(service, "false");
     page->findChild<QPushButton*>("followUsButton")->click();
     return grabShown(page, pageSize(window));
+}
+
+GALLERY_WINDOW_PAGE(box_clear_history, window) {
+    return optionsBox(window, [](QtUI::OptionsPage* page) {
+        page->findChild<QPushButton*>("clearResultHistoryButton")->click();
+    });
+}
+
+// Logging in with the fields empty.
+GALLERY_WINDOW_PAGE(box_missing_information, window) {
+    return optionsBox(window, [](QtUI::OptionsPage* page) {
+        page->findChild<QPushButton*>("loginButton")->click();
+    });
+}
+
+GALLERY_WINDOW_PAGE(box_registration_complete, window) {
+    return optionsBox(window, [](QtUI::OptionsPage* page) { page->onSignedUp(); });
 }
 
 GALLERY_PAGE(licence_dialog) {
