@@ -239,6 +239,17 @@ private slots:
         for (int i = 0; i < list->count(); ++i) {
             auto* row = qobject_cast<InfoWidget*>(list->widgetAt(i));
             dividers << row->findChild<QWidget*>("verticalLine")->mapTo(&page, QPoint()).x();
+            // A row grows with the lines its texts wrap into.
+            for (const char* name : {"majorLabel", "minorLabel"}) {
+                auto* label = row->findChild<QLabel*>(name);
+                if (label->isVisible() && label->height() < label->heightForWidth(label->width())) {
+                    split << QString("%1 of row %2 is %3 px high for %4 px of lines")
+                                 .arg(name)
+                                 .arg(i)
+                                 .arg(label->height())
+                                 .arg(label->heightForWidth(label->width()));
+                }
+            }
             auto* title = row->findChild<QLabel*>("titleLabel");
             const QString words = splitPieces(title, title->text().remove(QChar(0x2060)));
             if (!words.isEmpty()) {
