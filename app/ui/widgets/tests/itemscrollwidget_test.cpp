@@ -145,6 +145,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&home.list));
         std::unique_ptr<TestWidget> longest(
             TestWidget::createCheckRow("gl_fernwood_qmatch_highp", "gl_fernwood_qmatch_highp_desc", {}, nullptr));
+        longest->setOffscreenCheckVisible(false);
         longest->resize(home.row<TestWidget>(6)->width(), 75);
         longest->show();
         QVERIFY(QTest::qWaitForWindowExposed(longest.get()));
@@ -161,6 +162,20 @@ private slots:
         // A reason in place of the box wraps inside the column.
         auto* reason = home.row<TestWidget>(7)->findChild<QLabel*>("incompatibleLabel");
         QVERIFY(reason->wordWrap());
+
+        // With both boxes, each keeps its share and the checkable group
+        // header's captions stand over them.
+        std::unique_ptr<TestWidget> both(TestWidget::createCheckRow("gl_alu", "gl_alu_desc", {}, nullptr));
+        std::unique_ptr<GroupWidget> header(GroupWidget::createCheckableWithColumns("group_low_level", nullptr));
+        for (QWidget* row : {static_cast<QWidget*>(both.get()), static_cast<QWidget*>(header.get())}) {
+            row->resize(646, row->height());
+            row->show();
+            QVERIFY(QTest::qWaitForWindowExposed(row));
+        }
+        QCOMPARE(header->findChild<QWidget*>("onOffscreenWidget")->mapTo(header.get(), QPoint()).x(),
+                 both->findChild<QWidget*>("checkPanel")->mapTo(both.get(), QPoint()).x());
+        QCOMPARE(header->findChild<QWidget*>("offscreenLabel")->mapTo(header.get(), QPoint()).x(),
+                 both->findChild<QWidget*>("offscreenCheckWidget")->mapTo(both.get(), QPoint()).x());
     }
 
     void checksReachTheServiceAndComeBackWithTheCursor() {
