@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 
+#include "comparepage.h"
 #include "customstyle.h"
 #include "homepage.h"
 #include "optionspage.h"
 #include "resultdetailpage.h"
+#include "resultspage.h"
 #include "widgetfixture.h"
 
 namespace {
@@ -57,6 +59,17 @@ private slots:
         QTest::newRow("start button") << PageMaker([] { return new QtUI::HomePage; }) << "startButton";
         QTest::newRow("form field") << PageMaker([] { return new QtUI::OptionsPage; }) << "userLineEdit";
         QTest::newRow("form button") << PageMaker([] { return new QtUI::OptionsPage; }) << "loginButton";
+        QTest::newRow("search field") << PageMaker([] { return new QtUI::ComparePage; }) << "searchLineEdit";
+        // The detail panel as the results page holds it, under its style
+        // sheet; shown as opening a result shows it.
+        QTest::newRow("bar button inside the results page") << PageMaker([] {
+            auto* page = new QtUI::ResultsPage;
+            page->show();
+            page->findChild<QWidget*>("resultsPanel")->hide();
+            page->findChild<QWidget*>("resultsHistoryScrollWidget")->hide();
+            page->findChild<QWidget*>("diagramPanel")->show();
+            return page;
+        }) << "diagramPanel/closeButton";
     }
     void keyboardFocusShowsAFrame() {
         QFETCH(PageMaker, makePage);
@@ -66,7 +79,11 @@ private slots:
         page->show();
         QApplication::setActiveWindow(page.get());
         QVERIFY(QTest::qWaitForWindowActive(page.get()));
-        auto* target = page->findChild<QWidget*>(control);
+        QWidget* target = page.get();
+        for (const QString& name : control.split('/')) {
+            target = target->findChild<QWidget*>(name);
+            QVERIFY(target != nullptr);
+        }
         QVERIFY(target != nullptr);
         QVERIFY(target->isVisible());
 
