@@ -141,9 +141,9 @@ shot result-detail
 menu settings
 click 320 125
 xdotool type --delay 20 "$user"
-click 320 184
+click 320 166
 xdotool type --delay 20 "$password"
-click 185 242              # Log in
+click 185 216              # Log in
 wait_for 20 logged "Executing login" || fatal "the login"
 check "logged in" logged "loggedIn"
 shot settings-logged-in
