@@ -9,6 +9,9 @@ namespace {
 
 const QChar kWordJoiner(0x2060);
 const QChar kBreakOpportunity(0x200B);
+// A longer word breaks where it must: one long machine text must not push
+// its table past the panel.
+const int kWidestWord = 200;
 
 bool isCjk(QChar c) {
     switch (c.script()) {
@@ -60,5 +63,5 @@ int unbrokenWordsWidth(const QLabel* label, const QString& text) {
         }
     }
     // Two pixels more: the label lays its lines out in fractions of a pixel.
-    return widest + 2 * label->margin() + 2;
+    return std::min(widest, kWidestWord) + 2 * label->margin() + 2;
 }

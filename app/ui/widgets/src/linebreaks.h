@@ -16,6 +16,7 @@ class QLabel;
 QString wrapOnlyBetweenWords(const QString& text);
 
 // The width a word-wrapping label needs to show the text with no piece
-// broken that wrapOnlyBetweenWords holds together: its widest word, with
-// the label's margins.
+// broken that wrapOnlyBetweenWords holds together: its widest word, up to
+// 200 pixels (two such columns fit beside each other in the narrowest
+// panel), with the label's margins.
 int unbrokenWordsWidth(const QLabel* label, const QString& text);
