@@ -119,8 +119,8 @@ shot test-select
 click 1220 114             # high-level group off
 wheel 5 10
 click 1220 225             # low-level group off
-click 1046 429             # ALU 2
-click 1046 505             # ALU 2 offscreen
+click 1170 429             # ALU 2
+click 1170 505             # ALU 2 offscreen
 wheel 5 40
 click 1220 332             # special group off
 wheel 4 40

@@ -113,6 +113,7 @@ void ComparePage::localize() {
     ui->sectionTitleLabel->setText(translateWithArgs("TabCompare"));
     ui->yourDeviceLabel->setText(translateWithArgs(ui->yourDeviceLabel->text()));
     ui->searchLineEdit->setPlaceholderText(translateWithArgs("Search"));
+    ui->duelSectionTitleLabel->setText(translateWithArgs("Duel"));
     ui->duelSectionCloseButton->setText(translateWithArgs("Close"));
     fitBarButtons(ui->duelSectionCloseButton, ui->duelSectionHiddenButton);
     ownDeviceRow->localize();

@@ -2,8 +2,11 @@
 
 #include <QProxyStyle>
 
-// The platform style without focus rectangles: the program's widgets show
-// focus through their own style sheets.
+// The platform style with the program's own focus frame: where the keyboard
+// has moved the focus, a control shows a rounded frame in the accent colour
+// of the style sheets instead of the platform's dotted rectangle. A click
+// shows where the focus is by itself and draws no frame. A widget whose
+// property "round" is true gets a ring instead of a frame.
 class CustomStyle : public QProxyStyle {
     Q_OBJECT
 public:

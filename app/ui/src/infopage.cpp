@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 #include "barbuttons.h"
 #include "benchmarkservice.h"
 #include "infodetailwidget.h"
@@ -29,12 +31,6 @@ QString shownValue(const QString& name, const QString& value) {
         return value;
     }
     return (value.mid(1, second - 1) + QLatin1Char(' ') + value.mid(second + 1)).trimmed();
-}
-
-// Extension names are long words; a break allowed after each "_" lets the
-// narrow value column wrap them instead of cutting them off.
-QString breakable(QString value) {
-    return value.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
 }
 
 // What a row that opens says when the machine gave it no summary: its name,
@@ -89,6 +85,37 @@ void InfoPage::localize() {
             row->localize();
         }
     }
+    alignTitleColumns();
+}
+
+void InfoPage::alignTitleColumns() {
+    QList<InfoWidget*> rows;
+    int width = 0;
+    for (int i = 0; i < ui->systemInfoScrollWidget->count(); ++i) {
+        if (auto* row = qobject_cast<InfoWidget*>(ui->systemInfoScrollWidget->widgetAt(i))) {
+            rows << row;
+            width = std::max(width, row->titleColumnWidth());
+        }
+    }
+    for (InfoWidget* row : rows) {
+        row->setTitleColumnWidth(width);
+    }
+}
+
+void InfoPage::alignDetailColumns() {
+    QList<InfoDetailWidget*> lines;
+    int keyWidth = 0;
+    int valueWidth = 0;
+    for (int i = 0; i < ui->systemInfoDetailsScrollWidget->count(); ++i) {
+        if (auto* line = qobject_cast<InfoDetailWidget*>(ui->systemInfoDetailsScrollWidget->widgetAt(i))) {
+            lines << line;
+            keyWidth = std::max(keyWidth, line->keyColumnWidth());
+            valueWidth = std::max(valueWidth, line->valueColumnWidth());
+        }
+    }
+    for (InfoDetailWidget* line : lines) {
+        line->setColumnWidths(keyWidth, valueWidth);
+    }
 }
 
 void InfoPage::updateSystemInfo() {
@@ -119,6 +146,7 @@ void InfoPage::updateSystemInfo() {
         }
         ui->systemInfoScrollWidget->addWidget(row);
     }
+    alignTitleColumns();
     ui->systemInfoScrollWidget->blockSignals(blocked);
 }
 
@@ -151,13 +179,13 @@ void InfoPage::updateAttributes() {
     for (int i = 0; i < attributesModel.rowCount(); ++i) {
         const QModelIndex index = attributesModel.index(i);
         const QString title = index.data(Qt::DisplayRole).toString();
-        const QString value =
-            breakable(shownValue(title, index.data(CursorListModel::ValueRole).toString()));
+        const QString value = shownValue(title, index.data(CursorListModel::ValueRole).toString());
         // The item names ("long", "cores") are dictionary keys; names of
         // driver limits ("GL_MAX_SAMPLES") are none and stay as they are.
         ui->systemInfoDetailsScrollWidget->addWidget(InfoDetailWidget::create(
             Dictionary::instance()->translate(title), value, ui->systemInfoDetailsScrollWidget));
     }
+    alignDetailColumns();
 }
 
 void InfoPage::onDetailCloseButtonClicked() {

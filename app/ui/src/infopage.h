@@ -41,6 +41,9 @@ public slots:
 
 private:
     void toggleDetailPanel();
+    // One divider for the whole list and one for the detail lines.
+    void alignTitleColumns();
+    void alignDetailColumns();
 
     std::unique_ptr<Ui::InfoPage> ui;
     // Guarded and forgotten on every rebuild: a new row created at the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -17,6 +18,11 @@ public:
 
     void setTest(const QString& testId, const QString& picturePath);
 
+protected:
+    // Draws the picture behind the content panel.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Ui::LoadingScreen* ui;
+    QPixmap picture;
 };

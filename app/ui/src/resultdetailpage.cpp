@@ -109,4 +109,9 @@ void ResultDetailPage::update() {
         }
         ui->chartLayout->addWidget(chart);
     }
+    // Charts take the room below the lines; without them the lines would
+    // spread over the whole page.
+    if (ui->chartLayout->isEmpty()) {
+        ui->detailsLayout->addStretch(1);
+    }
 }

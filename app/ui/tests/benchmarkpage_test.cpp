@@ -217,9 +217,11 @@ private slots:
                                    << "ALU Offscreen"
                                    << "Offscreen version of ALU";
         QTest::newRow("onscreen") << "gl_alu"
-                                  << "ALU" << QString();
+                                  << "ALU"
+                                  << "Onscreen";
         QTest::newRow("postfix is case-sensitive") << "gl_alu_OFF"
-                                                   << "gl_alu_OFF" << QString();
+                                                   << "gl_alu_OFF"
+                                                   << "Onscreen";
         QTest::newRow("unknown test") << "no_such_test_off"
                                       << "no_such_test_off"
                                       << "Offscreen version of no_such_test";
@@ -234,6 +236,51 @@ private slots:
         QCOMPARE(screen.findChild<QLabel*>("descriptionLabel")->text(), description);
         QCOMPARE(screen.findChild<QLabel*>("loadingTextLabel")->text(),
                  QStringLiteral("Vistrel GL is loading the test…"));
+    }
+
+    // The picture covers the screen at its own proportions, whatever the
+    // window's: a square stays a square, cut at the edges if need be.
+    void loadingPictureKeepsItsProportions_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("the picture's own shape") << QSize(1280, 720);
+        QTest::newRow("square") << QSize(600, 600);
+        QTest::newRow("wide") << QSize(1000, 420);
+        QTest::newRow("a 1000 x 600 window") << QSize(1000, 600);
+    }
+    void loadingPictureKeepsItsProportions() {
+        QFETCH(QSize, size);
+        QTemporaryDir root;
+        const QString path = root.filePath("gl_fernwood_loading.png");
+        QImage picture(160, 90, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QPainter(&picture).fillRect(QRect(60, 25, 40, 40), Qt::red);
+        QVERIFY(picture.save(path));
+
+        LoadingScreen screen;
+        screen.resize(size);
+        screen.setTest(QStringLiteral("gl_fernwood"), path);
+        // Only the picture: the text panel lies over its lower part.
+        screen.findChild<QWidget*>("infoPanel")->hide();
+        auto* content = screen.findChild<QWidget*>("contentWidget");
+        const QImage shown = content->grab().toImage();
+        QCOMPARE(shown.size(), size * content->devicePixelRatioF());
+
+        QRect square;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor colour = shown.pixelColor(x, y);
+                if (colour.red() > 200 && colour.green() < 50) {
+                    square |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+        QVERIFY(!square.isEmpty());
+        QVERIFY2(qAbs(square.width() - square.height()) <= 2,
+                 qPrintable(QString("%1 x %2").arg(square.width()).arg(square.height())));
+        // Covered to the corners: no bars beside or above the picture.
+        for (const QPoint corner : {QPoint(0, 0), QPoint(shown.width() - 1, shown.height() - 1)}) {
+            QCOMPARE(shown.pixelColor(corner), QColor(Qt::green));
+        }
     }
 
     // The picture path comes from the installation directory, so it may hold

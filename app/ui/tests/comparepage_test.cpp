@@ -23,6 +23,7 @@
 #include "selectablescrollwidget.h"
 #include "testrows.h"
 #include "testwidget.h"
+#include "uidictionary.h"
 #include "widgetfixture.h"
 
 namespace {
@@ -319,6 +320,16 @@ private slots:
         // Own score 1000 against the empty list's scale of 1000.
         QCOMPARE(f.ownRow()->barFraction(), 1.0);
         QVERIFY(f.ownRow()->isVisible());
+    }
+
+    void duelTitleFollowsTheLanguage() {
+        QtUI::ComparePage page;
+        QtUI::Dictionary::instance()->setLanguage("de_DE");
+        page.localize();
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+        QCOMPARE(page.findChild<QLabel*>("duelSectionTitleLabel")->text(), QString("Duell"));
+        page.localize();
+        QCOMPARE(page.findChild<QLabel*>("duelSectionTitleLabel")->text(), QString("Duel"));
     }
 
     void noBestResultsAskForNoDevices() {

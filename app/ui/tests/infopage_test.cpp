@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QtTest>
 
 #include <algorithm>
@@ -52,6 +53,64 @@ std::vector<SystemInfoItem> machine() {
             item(12, "backCamera", "", {attribute("hasFlash", CellValue::fromInteger(0))}),
             item(13, "gpu", "llvmpipe", {attribute("Vendor", CellValue::fromString("Mesa"))}),
             item(14, "os", "Debian", {})};
+}
+
+// The lines a word-wrapping label shows its text in, as the label lays it
+// out: at its width, breaking between words and, where a word does not
+// fit, anywhere. Invisible break marks are left out.
+QStringList shownLines(QLabel* label) {
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(label->contentsRect().width() - 2 * label->margin());
+        lines << label->text()
+                     .mid(line.textStart(), line.textLength())
+                     .remove(QChar(0x2060))
+                     .remove(QChar(0x200B))
+                     .trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The pieces of a text that must never be split: its words, and in names
+// the parts up to and with each "_".
+QStringList unbreakablePieces(const QString& text) {
+    QStringList pieces;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        QString piece;
+        for (const QChar c : word) {
+            piece += c;
+            if (c == '_') {
+                pieces << piece;
+                piece.clear();
+            }
+        }
+        if (!piece.isEmpty()) {
+            pieces << piece;
+        }
+    }
+    return pieces;
+}
+
+// Each piece of the text whole on one of the label's lines.
+QString splitPieces(QLabel* label, const QString& text) {
+    const QStringList lines = shownLines(label);
+    QStringList split;
+    for (const QString& piece : unbreakablePieces(text)) {
+        bool whole = false;
+        for (const QString& line : lines) {
+            whole = whole || line.contains(piece);
+        }
+        if (!whole) {
+            split << piece + " in [" + lines.join(" | ") + "]";
+        }
+    }
+    return split.join(", ");
 }
 
 // Hands out real attribute cursors of the machine's items, as the service's
@@ -135,6 +194,98 @@ private slots:
         QCOMPARE(page.findChild<QLabel*>("detailTitleLabel")->text(), QString("OpenGL Information"));
         QCOMPARE(page.findChild<QPushButton*>("detailCloseButton")->text(), QString("Close"));
         QVERIFY(page.findChild<QWidget*>("detailPanel")->isHidden());
+    }
+
+    // The list is one table: its divider between titles and texts stands
+    // in the same place on every row, whatever a row holds, and a title
+    // breaks only between its words. The detail lines likewise, with names
+    // broken only after their underscores.
+    void oneDividerAndWholeWords_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"en_US", "de_DE", "ja_JP", "ru_RU", "zh_CN", "pt_BR"}) {
+            QTest::newRow(locale) << QString(locale);
+        }
+    }
+    void oneDividerAndWholeWords() {
+        QFETCH(QString, locale);
+        QtUI::Dictionary::instance()->setLanguage(locale);
+        std::vector<SystemInfoItem> rows = machine();
+        rows.push_back(item(15, "OpenCL device", "pthread-skylake-avx512-Intel(R) Xeon(R) Processor",
+                            {attribute("GL_MAX_COMBINED_TESSELLATION_CONTROL_UNIFORM_COMPONENTS",
+                                       CellValue::fromString("GL_ARB_shader_storage_buffer_object "
+                                                             "GL_AMD_conservative_depth GL_KHR_debug")),
+                             attribute("long", CellValue::fromString("llvmpipe (LLVM 15.0.6, 256 bits)")),
+                             attribute("fingerprint", CellValue::fromString("a3f9c2d18e7b4f60")),
+                             // Too long to keep whole: broken where it must be.
+                             attribute("build", CellValue::fromString(QString(90, 'x').toStdString()))}));
+        rows.push_back(item(16, "os", "Debian GNU/Linux", {}));
+        rows.back().minor = "Number of cores: 8 Number of logical processors: 8";
+        AttributeService service;
+        service.sources[15] = std::make_unique<CursorSource<SystemInfoAttribute>>(rows[5].attributes);
+        CursorSource<SystemInfoItem> items(rows);
+        CursorListModel model;
+        model.setCursor(items.open());
+        QtUI::InfoPage page;
+        // A 1000 x 600 window, the detail panel open beside the list.
+        page.resize(1000, 520);
+        page.setService(&service);
+        page.setSystemInfoModel(&model);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* list = page.findChild<ScrollWidget*>("systemInfoScrollWidget");
+        QMetaObject::invokeMethod(qobject_cast<InfoWidget*>(list->widgetAt(5)), "clicked");
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::processEvents();
+        }
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+        QVERIFY(page.findChild<QWidget*>("detailPanel")->isVisible());
+
+        QSet<int> dividers;
+        QStringList split;
+        for (int i = 0; i < list->count(); ++i) {
+            auto* row = qobject_cast<InfoWidget*>(list->widgetAt(i));
+            dividers << row->findChild<QWidget*>("verticalLine")->mapTo(&page, QPoint()).x();
+            // A row grows with the lines its texts wrap into.
+            for (const char* name : {"majorLabel", "minorLabel"}) {
+                auto* label = row->findChild<QLabel*>(name);
+                if (label->isVisible() && label->height() < label->heightForWidth(label->width())) {
+                    split << QString("%1 of row %2 is %3 px high for %4 px of lines")
+                                 .arg(name)
+                                 .arg(i)
+                                 .arg(label->height())
+                                 .arg(label->heightForWidth(label->width()));
+                }
+            }
+            auto* title = row->findChild<QLabel*>("titleLabel");
+            const QString words = splitPieces(title, title->text().remove(QChar(0x2060)));
+            if (!words.isEmpty()) {
+                split << words;
+            }
+        }
+        QCOMPARE(dividers.size(), 1);
+
+        auto* details = page.findChild<ScrollWidget*>("systemInfoDetailsScrollWidget");
+        QCOMPARE(details->count(), 4);
+        dividers.clear();
+        for (int i = 0; i < details->count(); ++i) {
+            auto* line = qobject_cast<InfoDetailWidget*>(details->widgetAt(i));
+            dividers << line->findChild<QWidget*>("verticalLine")->mapTo(&page, QPoint()).x();
+            // Within the panel, whatever the longest word.
+            QVERIFY(line->findChild<QLabel*>("valueLabel")->geometry().right() < line->width());
+            for (const char* name : {"keyLabel", "valueLabel"}) {
+                auto* label = line->findChild<QLabel*>(name);
+                if (label->text().startsWith("xxx")) {
+                    continue;
+                }
+                const QString pieces =
+                    splitPieces(label, label->text().remove(QChar(0x2060)).remove(QChar(0x200B)));
+                if (!pieces.isEmpty()) {
+                    split << pieces;
+                }
+            }
+        }
+        QCOMPARE(dividers.size(), 1);
+        QVERIFY2(split.isEmpty(), qPrintable(split.join("; ")));
     }
 
     void rowsComeFromTheModel() {

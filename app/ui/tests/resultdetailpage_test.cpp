@@ -66,10 +66,20 @@ struct Fixture {
     QStringList lines() const {
         QStringList texts;
         QLayout* details = page.findChild<QLayout*>("detailsLayout");
-        for (int i = 1; i < details->count(); ++i) {
-            texts << qobject_cast<QLabel*>(details->itemAt(i)->widget())->text();
+        for (QLabel* label : lineLabels()) {
+            texts << label->text();
         }
         return texts;
+    }
+    QList<QLabel*> lineLabels() const {
+        QList<QLabel*> labels;
+        QLayout* details = page.findChild<QLayout*>("detailsLayout");
+        for (int i = 1; i < details->count(); ++i) {
+            if (auto* label = qobject_cast<QLabel*>(details->itemAt(i)->widget())) {
+                labels << label;
+            }
+        }
+        return labels;
     }
     QList<ChartWidget*> charts() const {
         QList<ChartWidget*> found;
@@ -141,11 +151,51 @@ private slots:
         }
     }
 
+    // Without charts below them the lines stay at the top, one under the
+    // other, as they stand above an OK result's charts.
+    void linesWithoutChartsStayTogetherAtTheTop() {
+        tfw::ResultGroup group = storedGroup();
+        group.results = {result("gl_tess_off", -1, "Frames")};
+        group.results[0].status = tfw::Result::CANCELLED;
+        Fixture fixture;
+        fixture.page.resize(1024, 620);
+        fixture.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fixture.page));
+        fixture.served.cursor->setResultGroup(group);
+        // New lines are shown and laid out through posted events.
+        QCoreApplication::processEvents();
+        fixture.page.layout()->activate();
+
+        const QList<QLabel*> labels = fixture.lineLabels();
+        QCOMPARE(labels.size(), 4);
+        const int spacing = fixture.page.findChild<QLayout*>("detailsLayout")->spacing();
+        for (int i = 1; i < labels.size(); ++i) {
+            const int gap = labels[i]->geometry().top() - labels[i - 1]->geometry().bottom() - 1;
+            QVERIFY2(gap <= spacing, qPrintable(QString("gap of %1 px above line %2").arg(gap).arg(i)));
+            QCOMPARE(labels[i]->height(), labels[i]->sizeHint().height());
+        }
+        QVERIFY(labels.last()->geometry().bottom() < fixture.page.height() / 2);
+    }
+
     void aGroupWithoutResultsStillShowsVersionAndRenderer() {
         Fixture fixture;
         fixture.served.cursor->setResultGroup(tfw::ResultGroup());
         QCOMPARE(fixture.lines(), (QStringList{line("Benchmark version", "", ""), line("Renderer", "", "")}));
         QVERIFY(fixture.charts().isEmpty());
+    }
+
+    // What the result stores stays English; its reader's page does not.
+    void versionAndRendererLinesFollowTheLanguage() {
+        QtUI::Dictionary::instance()->setLanguage("ja_JP");
+        Fixture fixture;
+        fixture.service.groups[77] = storedGroup();
+        fixture.served.cursor->setResultGroup(storedGroup());
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+
+        const QStringList lines = fixture.lines();
+        QCOMPARE(lines.value(2), line(QString::fromUtf8("ベンチマークのバージョン"), "4.0.13", ""));
+        QCOMPARE(lines.value(3), line(QString::fromUtf8("レンダラー"), "llvmpipe (LLVM 15.0.6, 256 bits)", ""));
+        QCOMPARE(lines.value(4), line("*", "VSYNC_LIMITED", ""));
     }
 
     void refreshesRebuildFromTheTitleAlone() {

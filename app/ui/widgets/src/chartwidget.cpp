@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "uidictionary.h"
+
 QVector<QPointF> chartPoints(const QByteArray& xValues, const QByteArray& yValues) {
     QDataStream xs(xValues);
     xs.setByteOrder(QDataStream::LittleEndian);
@@ -51,11 +53,13 @@ void ChartWidget::update() {
         // Every refresh brings the whole chart again.
         plot.clearSeries();
         const QModelIndex domain = model.index(0);
-        plot.setXTitle(model.data(domain, CursorListModel::MetricRole).toString());
+        // Axis names are stored in English with the result; a name the
+        // dictionary lacks shows as it is.
+        plot.setXTitle(QtUI::translateWithArgs(model.data(domain, CursorListModel::MetricRole).toString()));
         const QByteArray xValues = model.data(domain, CursorListModel::DataRole).toByteArray();
         for (int row = 1; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
-            plot.setYTitle(model.data(index, CursorListModel::MetricRole).toString());
+            plot.setYTitle(QtUI::translateWithArgs(model.data(index, CursorListModel::MetricRole).toString()));
             plot.addSeries(chartPoints(xValues, model.data(index, CursorListModel::DataRole).toByteArray()),
                            model.data(index, Qt::DisplayRole).toString());
         }

@@ -66,6 +66,10 @@ void GroupWidget::setCaptionsVisible(bool visible) {
 
 void GroupWidget::setCheckVisible(bool visible) {
     form->checkLabel->setVisible(visible);
+    // The captions stand over the rows' columns: check rows give each of
+    // their two boxes one part beside the names' four, result rows split
+    // half and half.
+    form->horizontalLayout_7->setStretch(0, visible ? 2 : 1);
 }
 
 void GroupWidget::setSelectable(bool selectable) {

@@ -1,7 +1,9 @@
 #include "infodetailwidget.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 
+#include "linebreaks.h"
 #include "plaintext.h"
 #include "ui_infodetailwidget.h"
 
@@ -20,23 +22,38 @@ InfoDetailWidget* InfoDetailWidget::create(const QString& key, const QString& va
 }
 
 void InfoDetailWidget::setKey(const QString& key) {
-    ui->keyLabel->setText(key);
+    keyText = key;
+    ui->keyLabel->setText(wrapOnlyBetweenWords(key));
 }
 
 QString InfoDetailWidget::key() const {
-    return ui->keyLabel->text();
+    return keyText;
 }
 
 void InfoDetailWidget::setValue(const QString& value) {
-    ui->valueLabel->setText(value);
+    valueText = value;
+    ui->valueLabel->setText(wrapOnlyBetweenWords(value));
 }
 
 QString InfoDetailWidget::value() const {
-    return ui->valueLabel->text();
+    return valueText;
 }
 
 void InfoDetailWidget::setStretch(int keyStretch, int valueStretch) {
     auto* layout = static_cast<QBoxLayout*>(ui->mainWidget->layout());
     layout->setStretch(0, keyStretch);
     layout->setStretch(2, valueStretch);
+}
+
+int InfoDetailWidget::keyColumnWidth() const {
+    return unbrokenWordsWidth(ui->keyLabel, keyText);
+}
+
+int InfoDetailWidget::valueColumnWidth() const {
+    return unbrokenWordsWidth(ui->valueLabel, valueText);
+}
+
+void InfoDetailWidget::setColumnWidths(int keyWidth, int valueWidth) {
+    ui->keyLabel->setMinimumWidth(keyWidth);
+    ui->valueLabel->setMinimumWidth(valueWidth);
 }

@@ -3,8 +3,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSpacerItem>
 
+#include "linebreaks.h"
 #include "plaintext.h"
 #include "ui_infowidget.h"
 #include "uidictionary.h"
@@ -27,6 +29,26 @@ void deleteLayoutContents(QLayout* layout) {
         }
         delete item;
     }
+}
+
+// The CPU row's counts come in the English words of the stored machine
+// description; the reader gets them in the program's language. Any other
+// text is a key or a finished text as usual.
+QString shownMinor(const QString& stored) {
+    static const QRegularExpression counts(QStringLiteral(
+        "^(?:Number of cores: (\\d+)(?: |$))?(?:Number of logical processors: (\\d+))?$"));
+    const QRegularExpressionMatch match = counts.match(stored);
+    if (stored.isEmpty() || !match.hasMatch()) {
+        return QtUI::translateWithArgs(stored);
+    }
+    QStringList parts;
+    if (match.capturedLength(1) > 0) {
+        parts << QtUI::translateWithArgs("NumberOfCores", {match.captured(1)});
+    }
+    if (match.capturedLength(2) > 0) {
+        parts << QtUI::translateWithArgs("NumberOfLogicalProcessors", {match.captured(2)});
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 }  // namespace
@@ -76,11 +98,22 @@ void InfoWidget::setMajor(const QString& key) {
 
 void InfoWidget::setMinor(const QString& key) {
     minorKey_ = key;
-    ui->minorLabel->setText(QtUI::translateWithArgs(key));
+    ui->minorLabel->setText(shownMinor(key));
+}
+
+int InfoWidget::titleColumnWidth() const {
+    return ui->iconPanel->layout()->minimumSize().width();
+}
+
+void InfoWidget::setTitleColumnWidth(int width) {
+    ui->iconPanel->setMinimumWidth(width);
 }
 
 void InfoWidget::localize() {
-    ui->titleLabel->setText(QtUI::translateWithArgs(titleKey_));
+    const QString title = QtUI::translateWithArgs(titleKey_);
+    ui->titleLabel->setText(wrapOnlyBetweenWords(title));
+    ui->titleLabel->setMinimumWidth(unbrokenWordsWidth(ui->titleLabel, title));
+    setTitleColumnWidth(titleColumnWidth());
     setMajor(majorKey_);
     setMinor(minorKey_);
     for (int i = 0; i < gadgetLabels.size(); ++i) {

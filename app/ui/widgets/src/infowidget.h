@@ -39,6 +39,11 @@ public:
     void setOpenArrowVisible(bool visible);
     bool isOpenArrowVisible() const;
 
+    // The width the title column needs so that no word of the title breaks.
+    int titleColumnWidth() const;
+    // The rows of one list share the widest, so that their dividers line up.
+    void setTitleColumnWidth(int width);
+
     // Visibility is left as it is.
     void setMajor(const QString& key);
     void setMinor(const QString& key);

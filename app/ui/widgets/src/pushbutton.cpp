@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -112,4 +113,10 @@ void PushButton::paintEvent(QPaintEvent* /*event*/) {
     // The contents rectangle is the whole button unless the owner narrowed
     // it with side margins to wrap the text sooner.
     painter.drawText(contentsRect(), Qt::AlignCenter | Qt::TextWordWrap, text());
+    if (hasFocus()) {
+        // The style decides whether and how the focus shows.
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }

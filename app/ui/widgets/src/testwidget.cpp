@@ -289,6 +289,9 @@ void TestWidget::setOffscreenCheckVisible(bool visible) {
     offscreenCheckWanted = visible;
     form->offscreenCheckWidget->setVisible(visible);
     form->verticalLine1->setVisible(visible);
+    // Beside the description's four parts each box takes one, as the
+    // captions of a checkable group header do.
+    form->horizontalLayout_2->setStretch(2, visible ? 2 : 1);
 }
 
 void TestWidget::setOffscreenResultVisible(bool visible) {

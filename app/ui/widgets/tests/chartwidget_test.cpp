@@ -12,6 +12,8 @@
 #include "chartplot.h"
 #include "chartwidget.h"
 #include "servedcursor.h"
+#include "uidictionary.h"
+#include "widgetfixture.h"
 
 namespace {
 
@@ -107,6 +109,23 @@ private slots:
         const QRect area = plot.plotRect();
         QCOMPARE(plot.dataTransform().map(QPointF(0, -1)), QPointF(area.left(), area.bottom()));
         QCOMPARE(plot.dataTransform().map(QPointF(10, 11)), QPointF(area.right() + 1, area.top() - 1));
+    }
+
+    // The axis names are stored with the result in English; the reader sees
+    // them in the program's language, a name the dictionary lacks as it is.
+    void axisTitlesAreShownInTheChosenLanguage() {
+        useProgramResources();
+        QtUI::Dictionary::instance()->setLanguage("de_DE");
+        ChartWidget widget;
+        ServedCursor<ChartCursor> served;
+        widget.setCursor(served.handle);
+        tfw::Chart chart = fpsChart(1);
+        chart.domain.name = "Time (s)";
+        served.cursor->setChart(chart);
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+
+        QCOMPARE(widget.chartPlot().xTitle(), QString("Zeit (s)"));
+        QCOMPARE(widget.chartPlot().yTitle(), QString("FPS"));
     }
 
     void repeatedResetsDoNotPileUpSeries() {

@@ -43,8 +43,8 @@ private slots:
         QVERIFY(row);
         QSignalSpy toggled(row.get(), &DeviceWidget::toggled);
         const QPoint left = centreOf(row.get(), "titleWidget");
-        // Right of the radio button, still in the right half.
-        const QPoint right = centreOf(row.get(), "checkWidget") + QPoint(60, 0);
+        // Right of the radio button, still in the check column.
+        const QPoint right = centreOf(row.get(), "checkWidget") + QPoint(40, 0);
 
         QTest::mouseClick(row.get(), Qt::LeftButton, Qt::NoModifier, left);
         QTest::mouseClick(row.get(), Qt::RightButton, Qt::NoModifier, right);
@@ -72,7 +72,7 @@ private slots:
         auto* radio = row->findChild<QRadioButton*>("radioButton");
 
         QTest::mouseClick(row.get(), Qt::LeftButton, Qt::NoModifier,
-                          centreOf(row.get(), "checkWidget") + QPoint(60, 0));
+                          centreOf(row.get(), "checkWidget") + QPoint(40, 0));
         QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, radio->rect().center());
         radio->click();
         QVERIFY(row->isChecked());
@@ -81,7 +81,8 @@ private slots:
         row->setChecked(false);
         QVERIFY(!row->isChecked());
         QCOMPARE(toggled.count(), 0);
-        QCOMPARE(pixelColour(row.get(), radio->geometry().center().x() + 60, 27), QString("#ffffff"));
+        const QPoint besideTheRadio = centreOf(row.get(), "checkWidget") + QPoint(40, 0);
+        QCOMPARE(pixelColour(row.get(), besideTheRadio.x(), besideTheRadio.y()), QString("#ffffff"));
     }
 
     void unselectableRowShowsItsComment() {

@@ -86,6 +86,37 @@ private slots:
         QVERIFY(gadgetRow.findChild<QLabel*>("minorLabel")->isHidden());
     }
 
+    // The CPU row's counts are stored in English with the machine's
+    // description; only the reader's copy is translated.
+    void coreCountsAreShownInTheChosenLanguage_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("cores and logical processors")
+            << "Number of cores: 8 Number of logical processors: 16"
+            << "Anzahl der Kerne: 8 Anzahl logischer Prozessoren: 16";
+        QTest::newRow("logical processors alone") << "Number of logical processors: 4"
+                                                  << "Anzahl logischer Prozessoren: 4";
+        QTest::newRow("cores alone") << "Number of cores: 4"
+                                     << "Anzahl der Kerne: 4";
+        QTest::newRow("a machine's own text") << "8 cores, 16 threads"
+                                              << "8 cores, 16 threads";
+        QTest::newRow("not a count") << "Number of cores: many"
+                                     << "Number of cores: many";
+        QTest::newRow("something behind the counts") << "Number of cores: 4 <b>x</b>"
+                                                     << "Number of cores: 4 <b>x</b>";
+    }
+    void coreCountsAreShownInTheChosenLanguage() {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QtUI::Dictionary::instance()->setLanguage("de_DE");
+        InfoWidget row("cpu", QIcon(), "AMD EPYC", stored);
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+        QCOMPARE(row.findChild<QLabel*>("minorLabel")->text(), shown);
+        QCOMPARE(row.minorKey(), stored);
+        row.localize();
+        QCOMPARE(row.findChild<QLabel*>("minorLabel")->text(), stored);
+    }
+
     void outsideTextsShowAsPlainText() {
         InfoWidget row("<b>gpu</b>", QIcon(), "Mesa <i>llvmpipe</i>", "4.5 & up");
         for (const char* name : {"titleLabel", "majorLabel", "minorLabel"}) {

@@ -136,6 +136,48 @@ private slots:
         QVERIFY(unsupported->findChild<QLabel*>("incompatibleLabel")->isVisible());
     }
 
+    // In the list a 1024 x 700 window gives, the check column keeps what a
+    // box and a short reason need and the names get the rest; device rows
+    // and test rows share the column.
+    void namesGetTheRoomTheBoxesDoNotNeed() {
+        HomeList home;
+        home.list.resize(646, 620);
+        QVERIFY(QTest::qWaitForWindowExposed(&home.list));
+        std::unique_ptr<TestWidget> longest(
+            TestWidget::createCheckRow("gl_fernwood_qmatch_highp", "gl_fernwood_qmatch_highp_desc", {}, nullptr));
+        longest->setOffscreenCheckVisible(false);
+        longest->resize(home.row<TestWidget>(6)->width(), 75);
+        longest->show();
+        QVERIFY(QTest::qWaitForWindowExposed(longest.get()));
+        QCOMPARE(longest->findChild<QLabel*>("titleLabel")->text(),
+                 QString("Fernwood Render Quality (high precision)"));
+
+        auto* test = home.row<TestWidget>(6);
+        auto* checks = test->findChild<QWidget*>("checkPanel");
+        QVERIFY2(checks->width() <= test->width() / 4 + 1, qPrintable(QString::number(checks->width())));
+        QVERIFY(checks->width() >= 100);
+        const int column = checks->mapTo(&home.list, QPoint()).x();
+        auto* device = home.row<DeviceWidget>(0)->findChild<QWidget*>("checkWidget");
+        QCOMPARE(device->mapTo(&home.list, QPoint()).x(), column);
+        // A reason in place of the box wraps inside the column.
+        auto* reason = home.row<TestWidget>(7)->findChild<QLabel*>("incompatibleLabel");
+        QVERIFY(reason->wordWrap());
+
+        // With both boxes, each keeps its share and the checkable group
+        // header's captions stand over them.
+        std::unique_ptr<TestWidget> both(TestWidget::createCheckRow("gl_alu", "gl_alu_desc", {}, nullptr));
+        std::unique_ptr<GroupWidget> header(GroupWidget::createCheckableWithColumns("group_low_level", nullptr));
+        for (QWidget* row : {static_cast<QWidget*>(both.get()), static_cast<QWidget*>(header.get())}) {
+            row->resize(646, row->height());
+            row->show();
+            QVERIFY(QTest::qWaitForWindowExposed(row));
+        }
+        QCOMPARE(header->findChild<QWidget*>("onOffscreenWidget")->mapTo(header.get(), QPoint()).x(),
+                 both->findChild<QWidget*>("checkPanel")->mapTo(both.get(), QPoint()).x());
+        QCOMPARE(header->findChild<QWidget*>("offscreenLabel")->mapTo(header.get(), QPoint()).x(),
+                 both->findChild<QWidget*>("offscreenCheckWidget")->mapTo(both.get(), QPoint()).x());
+    }
+
     void checksReachTheServiceAndComeBackWithTheCursor() {
         HomeList home;
         QVERIFY(QTest::qWaitForWindowExposed(&home.list));
@@ -154,8 +196,9 @@ private slots:
         QVERIFY(lowLevel->isChecked());
 
         home.service.calls.clear();
-        clickPart(home.row<DeviceWidget>(1), "checkWidget", QPoint(80, 0));
-        clickPart(home.row<DeviceWidget>(2), "checkWidget", QPoint(80, 0));
+        // Beside the radio button, inside the check column.
+        clickPart(home.row<DeviceWidget>(1), "checkWidget", QPoint(40, 0));
+        clickPart(home.row<DeviceWidget>(2), "checkWidget", QPoint(40, 0));
         QCOMPARE(home.service.calls, std::vector<std::string>{"selectConfiguration 1"});
 
         // A group header only reports the request; the page turns it into a service call.

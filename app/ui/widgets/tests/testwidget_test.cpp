@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "testwidget.h"
+#include "uidictionary.h"
 #include "widgetfixture.h"
 
 namespace {
@@ -348,6 +349,28 @@ private slots:
         QCOMPARE(title->text(), QString("raw"));
         row->localize();
         QVERIFY(title->text().startsWith("Nightgrid"));
+    }
+
+    // Two lines of CJK text stand taller than two Latin ones; the title
+    // keeps the height of its one line and the description gets the rest.
+    void descriptionsShowBothLinesInEveryScript_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* locale : {"en_US", "ja_JP", "zh_CN", "zh_TW", "ru_RU"}) {
+            QTest::newRow(locale) << QString(locale);
+        }
+    }
+    void descriptionsShowBothLinesInEveryScript() {
+        QFETCH(QString, locale);
+        QtUI::Dictionary::instance()->setLanguage(locale);
+        auto row = shownRow(TestWidget::createCheckRow("gl_driver2", "gl_driver2_desc", {}, nullptr));
+        QVERIFY(row);
+        row->resize(646, 75);
+        auto* description = row->findChild<QLabel*>("descriptionLabel");
+        QTRY_COMPARE(description->text().split('\n').size(), 2);
+        QtUI::Dictionary::instance()->setLanguage("en_US");
+        const int needed = description->heightForWidth(description->width());
+        QVERIFY2(description->height() >= needed,
+                 qPrintable(QString("%1 px for %2 px of lines").arg(description->height()).arg(needed)));
     }
 
     void resultsCentreALoneMajorText() {
