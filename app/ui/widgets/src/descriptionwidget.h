@@ -31,7 +31,12 @@ public slots:
 signals:
     void closeClicked();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fitPicture();
+
     Ui::DescriptionWidget* form;
     QString titleKey;
     QString descriptionKey;

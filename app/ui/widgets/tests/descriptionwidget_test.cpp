@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,6 +61,43 @@ private slots:
         QTRY_COMPARE(picture->height(), 200);
         const QPoint centre = picture->mapTo(&panel, picture->rect().center());
         QCOMPARE(pixelColour(&panel, centre.x(), centre.y()), QString("#ff0000"));
+    }
+
+    // The panel can be narrower than its picture, as beside the selection
+    // list in a small window: the picture shrinks with it, keeping its
+    // shape, and the text wraps inside what the panel shows.
+    void pictureAndTextFitThePanel_data() {
+        QTest::addColumn<int>("panelWidth");
+        QTest::addColumn<QSize>("picture");
+        QTest::addRow("wide panel") << 480 << QSize(360, 211);
+        QTest::addRow("just wide enough") << 381 << QSize(360, 211);
+        QTest::addRow("beside the list at 1000 px") << 333 << QSize(312, 183);
+        QTest::addRow("narrow") << 200 << QSize(179, 105);
+    }
+
+    void pictureAndTextFitThePanel() {
+        QFETCH(int, panelWidth);
+        QFETCH(QSize, picture);
+        DescriptionWidget panel;
+        panel.setTitle("gl_alu");
+        panel.setDescription("gl_alu2_desc", {});
+        panel.resize(panelWidth, 494);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        auto* area = panel.findChild<QScrollArea*>("descriptionScrollArea");
+        auto* pictureLabel = panel.findChild<QLabel*>("testPictureLabel");
+        auto* description = panel.findChild<QLabel*>("descriptionLabel");
+        QTRY_COMPARE(pictureLabel->size(), picture);
+        const QRect shown = area->viewport()->rect();
+        for (QWidget* part : {static_cast<QWidget*>(pictureLabel), static_cast<QWidget*>(description)}) {
+            auto placed = [&]() { return QRect(part->mapTo(area->viewport(), QPoint(0, 0)), part->size()); };
+            QTRY_VERIFY2(placed().left() >= shown.left() && placed().right() <= shown.right(),
+                     qPrintable(QStringLiteral("%1 at x %2 to %3, view %4 wide")
+                                    .arg(part->objectName())
+                                    .arg(placed().left())
+                                    .arg(placed().right())
+                                    .arg(shown.width())));
+        }
     }
 
     void textsAndClose() {
