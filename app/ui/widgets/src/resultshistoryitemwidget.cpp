@@ -1,15 +1,19 @@
 #include "resultshistoryitemwidget.h"
 
+#include <QEvent>
+
 #include "plaintext.h"
 #include "ui_resultshistoryitemwidget.h"
 
 ResultsHistoryItemWidget::ResultsHistoryItemWidget(const QString& major, const QString& minor,
                                                    QWidget* parent)
-    : SelectableWidget(parent), ui(new Ui::ResultsHistoryItemWidget) {
+    : SelectableWidget(parent), ui(new Ui::ResultsHistoryItemWidget), minorText(minor) {
     ui->setupUi(this);
     showPlainText(this);
     ui->majorLabel->setText(major);
     ui->minorLabel->setText(minor);
+    // The row is 44 px high: the second line has room for one line only.
+    ui->minorLabel->installEventFilter(this);
     if (minor.isEmpty()) {
         ui->minorLabel->hide();
         ui->majorLabel->setAlignment(Qt::AlignVCenter);
@@ -36,7 +40,19 @@ QString ResultsHistoryItemWidget::major() const {
 }
 
 QString ResultsHistoryItemWidget::minor() const {
-    return ui->minorLabel ? ui->minorLabel->text() : QString("");
+    return ui->minorLabel ? minorText : QString("");
+}
+
+bool ResultsHistoryItemWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->minorLabel && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+        elideMinor();
+    }
+    return SelectableWidget::eventFilter(watched, event);
+}
+
+void ResultsHistoryItemWidget::elideMinor() {
+    QLabel* label = ui->minorLabel;
+    label->setText(label->fontMetrics().elidedText(minorText, Qt::ElideRight, label->contentsRect().width()));
 }
 
 void ResultsHistoryItemWidget::setSelectable(bool on) {

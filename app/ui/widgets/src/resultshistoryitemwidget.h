@@ -10,7 +10,8 @@ class ResultsHistoryItemWidget;
 }
 
 // One session of the results history: a main text, an optional second line
-// and a hidden arrow; painted in its selection colour while selected.
+// (one line, cut with an ellipsis where the row is too narrow) and a hidden
+// arrow; painted in its selection colour while selected.
 class ResultsHistoryItemWidget : public SelectableWidget {
     Q_OBJECT
 public:
@@ -26,13 +27,18 @@ public:
     void setIndex(const QModelIndex& index) { modelIndex = index; }
     QModelIndex index() const { return modelIndex; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private slots:
     void onSelected();
     void onDeselected();
 
 private:
     void paintContainer(const char* colourProperty);
+    void elideMinor();
 
     Ui::ResultsHistoryItemWidget* ui;
+    QString minorText;
     QModelIndex modelIndex;
 };

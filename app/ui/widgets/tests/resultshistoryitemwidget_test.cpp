@@ -61,6 +61,31 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&row));
         QCOMPARE(row.height(), 44);
     }
+
+    // A session of many tests lists their names on the one line the row has
+    // room for, cut at the right end, and whole again once the row is wide.
+    void longSecondLineIsElidedOnOneLine() {
+        const QString names = "Nightgrid 3.1, Fernwood, ALU 2, Tessellation, Texturing 2, Driver Overhead 2";
+        ResultsHistoryItemWidget row("2026-12-01 21:03", names);
+        auto* minor = row.findChild<QLabel*>("minorLabel");
+        row.resize(300, 44);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTRY_VERIFY(minor->text().endsWith(QChar(0x2026)));
+        const QRect room = minor->contentsRect();
+        const QRect drawn = minor->fontMetrics().boundingRect(
+            room, int(minor->alignment()) | (minor->wordWrap() ? Qt::TextWordWrap : 0), minor->text());
+        QVERIFY2(room.contains(drawn), qPrintable(QStringLiteral("text %1x%2 in %3x%4")
+                                                      .arg(drawn.width())
+                                                      .arg(drawn.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
+        QCOMPARE(row.minor(), names);
+
+        row.resize(1200, 44);
+        QTRY_COMPARE(minor->text(), names);
+        QCOMPARE(row.minor(), names);
+    }
 };
 
 QTEST_MAIN(ResultsHistoryItemWidgetTest)
