@@ -105,9 +105,10 @@ QRect labelRoom(const QLabel* label) {
 std::pair<QRect, QRect> buttonText(const QAbstractButton* button) {
     const QString text = button->text();
     const QFontMetrics metrics = button->fontMetrics();
-    // A PushButton draws its own text, word-wrapped over the whole button.
+    // A PushButton draws its own text, word-wrapped within its contents:
+    // side margins set the width its lines wrap at.
     if (button->inherits("PushButton")) {
-        const QRect room = button->rect();
+        const QRect room = button->contentsRect();
         return {room, metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, text)};
     }
     QStyleOptionButton option;

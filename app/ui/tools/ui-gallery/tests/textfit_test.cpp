@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "pushbutton.h"
 #include "textfit.h"
 
 namespace {
@@ -29,6 +30,14 @@ QWidget* holding(const std::function<QWidget*(QWidget*)>& child, const QRect& ge
     top->resize(size);
     child(top)->setGeometry(geometry);
     return top;
+}
+
+// Fits on one line across the whole of its 120 px, not between its margins.
+PushButton* pictureButton(const QString& text, QWidget* parent) {
+    auto* made = new PushButton(parent);
+    made->setText(text);
+    made->setContentsMargins(40, 0, 40, 0);
+    return made;
 }
 
 QString longText() {
@@ -80,6 +89,13 @@ private slots:
         }) << false;
         QTest::newRow("button too narrow") << Build([] {
             return holding([](QWidget* p) { return new QPushButton(longText(), p); }, QRect(0, 0, 100, 32));
+        }) << true;
+        // A round picture button wraps its text between its side margins.
+        QTest::newRow("picture button, one line between its margins") << Build([] {
+            return holding([](QWidget* p) { return pictureButton("Go", p); }, QRect(0, 0, 120, 24));
+        }) << false;
+        QTest::newRow("picture button wrapped by its margins past its height") << Build([] {
+            return holding([](QWidget* p) { return pictureButton("Choose tests", p); }, QRect(0, 0, 120, 24));
         }) << true;
         QTest::newRow("hidden label") << Build([] {
             return holding(
