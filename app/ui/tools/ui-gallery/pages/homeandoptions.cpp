@@ -1,9 +1,11 @@
-// The home page in its three arrangements, the options page in its states
+// The home page in its three arrangements and its round buttons, the options page in its states
 // (logged out, logged in, the registration form, the corporate edition, the
 // follow-us panel) with the boxes it shows, and the licence and privacy
 // dialogs, all on the recording service of the widget tests.
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include "homepage.h"
 #include "itemscrollwidget.h"
 #include "optionspage.h"
+#include "pushbutton.h"
 #include "recordingservice.h"
 #include "serviceconfig.h"
 #include "testlistmodel.h"
@@ -69,6 +72,27 @@ struct HomeFixture {
     }
 };
 
+void sendEnter(QWidget* w) {
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(w, &enter);
+}
+
+void sendPress(QWidget* w) {
+    QPoint centre = w->rect().center();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, w->mapToGlobal(centre), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+}
+
+// One of the home page's round buttons, taken from the page with the
+// caption and font the page gave it.
+PushButton* takeButton(QtUI::HomePage* page, const char* name) {
+    auto* button = page->findChild<PushButton*>(name);
+    button->setFixedSize(button->size());
+    button->setParent(nullptr);
+    return button;
+}
+
 QtUI::OptionsPage* optionsPage(RecordingService& service, const char* corporate) {
     nameTheProgram();
     service.properties[ServiceProperty::Corporate] = corporate;
@@ -110,6 +134,26 @@ GALLERY_WINDOW_PAGE(home_description, window) {
     home.openSelection();
     home.describe(6);
     return grabShown(home.page, pageSize(window));
+}
+
+GALLERY_PAGE(push_buttons) {
+    std::vector<std::pair<QString, QWidget*>> rows;
+    for (const char* state : {"normal", "hover", "pressed"}) {
+        HomeFixture home;
+        PushButton* start = takeButton(home.page, "startButton");
+        PushButton* select = takeButton(home.page, "selectButton");
+        delete home.page;
+        for (PushButton* b : {start, select}) {
+            if (QString(state) != "normal") {
+                sendEnter(b);
+            }
+            if (QString(state) == "pressed") {
+                sendPress(b);
+            }
+        }
+        rows.push_back({state, column({{QString(), start}, {QString(), select}}, 4)});
+    }
+    return grabShown(column(rows), QSize(220, 970));
 }
 
 GALLERY_WINDOW_PAGE(options_page, window) {

@@ -1,15 +1,12 @@
-// Message box, push buttons, the scroll and selectable lists, and the
+// Message box, the scroll and selectable lists, and the
 // compare, duel and results-history rows, filled from fixture rows.
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
-#include <QMouseEvent>
 
 #include "comparewidget.h"
 #include "duelwidget.h"
 #include "gallery.h"
 #include "messagebox.h"
-#include "pushbutton.h"
 #include "resultshistoryitemwidget.h"
 #include "scrollwidget.h"
 #include "selectablescrollwidget.h"
@@ -59,40 +56,6 @@ const DuelFixture kDuels[] = {
     {"gl_fill2", 812, 2437},         // the other ahead by a ratio
 };
 
-void sendEnter(QWidget* w) {
-    QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(w, &enter);
-}
-
-void sendPress(QWidget* w) {
-    QPoint centre = w->rect().center();
-    QMouseEvent press(QEvent::MouseButtonPress, centre, w->mapToGlobal(centre), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(w, &press);
-}
-
-// The home page's two round buttons, as that page styles them.
-PushButton* homeButton(const QString& name, const QString& colour, int fontSize, int side,
-                       const QString& key) {
-    bool retina = qApp->devicePixelRatio() > 1.0;
-    QString prefix = retina ? ":/retina_" : ":/";
-    auto* button = new PushButton(nullptr);
-    button->setObjectName(name + "Button");
-    button->setFixedSize(side, side);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton#%1Button { color: %2; font-weight: bold; font-size: %3px; "
-                       "border-image: url(%4%1.png) 0 0 0 0 stretch stretch; } "
-                       "QPushButton#%1Button:hover { border-image: url(%4%1_hover.png) 0 0 0 0 "
-                       "stretch stretch; } "
-                       "QPushButton#%1Button:pressed { border-image: url(%4%1_pressed.png) 0 0 0 "
-                       "0 stretch stretch; }")
-            .arg(name, colour)
-            .arg(fontSize)
-            .arg(prefix));
-    button->setText(QtUI::translateWithArgs(key));
-    return button;
-}
-
 }  // namespace
 
 GALLERY_PAGE(message_box_one_button) {
@@ -109,25 +72,6 @@ GALLERY_PAGE(message_box_two_buttons) {
     return grabModal([&]() {
         showMessageBox("SyncLotDialogTitle", serverMessage, "OK", "Cancel", nullptr, QMessageBox::NoIcon);
     });
-}
-
-GALLERY_PAGE(push_buttons) {
-    std::vector<std::pair<QString, QWidget*>> rows;
-    for (const char* state : {"normal", "hover", "pressed"}) {
-        auto* start = homeButton("start", "#000", 28, 166, "StartAll");
-        auto* select = homeButton("select", "#fff", 20, 92, "SelectTests");
-        for (PushButton* b : {start, select}) {
-            if (QString(state) != "normal") {
-                sendEnter(b);
-            }
-            if (QString(state) == "pressed") {
-                sendPress(b);
-            }
-        }
-        auto* pair = column({{QString(), start}, {QString(), select}}, 4);
-        rows.push_back({state, pair});
-    }
-    return grabShown(column(rows), QSize(220, 970));
 }
 
 GALLERY_PAGE(compare_widget) {
