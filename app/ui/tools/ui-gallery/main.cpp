@@ -6,8 +6,7 @@
 //
 // While drawing, it checks every shot for text that is cut and for boxes
 // that are not centred on their window, lists each fault on the standard
-// error and fails when there is one, save on the pages named by
-// --report-only, whose faults are listed only.
+// error and fails when there is one.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,14 +28,12 @@ int main(int argc, char** argv) {
     parser.addOption({"page", "Only this page (repeatable).", "name"});
     parser.addOption({"language", "Only this language (repeatable).", "code"});
     parser.addOption({"size", "Window pages only at this window size, e.g. 1000x600 (repeatable).", "size"});
-    parser.addOption({"report-only", "List this page's faults without failing (repeatable).", "name"});
     parser.process(app);
 
     QString out = parser.value("out");
     QStringList only = parser.values("page");
     QStringList languages = parser.values("language");
     QStringList sizes = parser.values("size");
-    const QStringList reportOnly = parser.values("report-only");
     QDir().mkpath(out);
 
     QtUI::Dictionary* dictionary = QtUI::Dictionary::instance();
@@ -47,7 +44,6 @@ int main(int argc, char** argv) {
     int ratio = static_cast<int>(std::lround(app.devicePixelRatio()));
 
     int written = 0;
-    int failing = 0;
     for (const QString& language : languages) {
         dictionary->setLanguage(language);
         for (const GalleryPage& page : galleryPages()) {
@@ -65,12 +61,8 @@ int main(int argc, char** argv) {
                 }
             }
             for (const auto& shot : shots) {
-                const int known = galleryFaults().size();
                 setGalleryShot(QStringLiteral("%1 %2").arg(page.name, QString(shot.first).replace('_', ' ')));
                 QPixmap picture = page.capture(shot.second);
-                if (!reportOnly.contains(page.name)) {
-                    failing += galleryFaults().size() - known;
-                }
                 QString path = QStringLiteral("%1/%2_%3@%4x.png").arg(out, page.name, shot.first).arg(ratio);
                 if (picture.isNull() || !picture.save(path)) {
                     std::fprintf(stderr, "ui-gallery: no picture for %s\n", qPrintable(path));
@@ -86,8 +78,7 @@ int main(int argc, char** argv) {
         errors << "ui-gallery: " << fault << "\n";
     }
     if (!galleryFaults().isEmpty()) {
-        errors << "ui-gallery: " << galleryFaults().size() << " faults, " << failing
-               << " of them on pages that must pass\n";
+        errors << "ui-gallery: " << galleryFaults().size() << " faults\n";
     }
-    return written > 0 && failing == 0 ? 0 : 1;
+    return written > 0 && galleryFaults().isEmpty() ? 0 : 1;
 }
