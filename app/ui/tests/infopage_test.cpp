@@ -217,7 +217,9 @@ private slots:
                              attribute("long", CellValue::fromString("llvmpipe (LLVM 15.0.6, 256 bits)")),
                              attribute("fingerprint", CellValue::fromString("a3f9c2d18e7b4f60")),
                              // Too long to keep whole: broken where it must be.
-                             attribute("build", CellValue::fromString(QString(90, 'x').toStdString()))}));
+                             attribute("build", CellValue::fromString(QString(90, 'x').toStdString())),
+                             attribute("GL_MAX_SHADER_STORAGE_BLOCK_SIZE",
+                                       CellValue::fromString("922337203470729215992233720347072921599223372034"))}));
         rows.push_back(item(16, "os", "Debian GNU/Linux", {}));
         rows.back().minor = "Number of cores: 8 Number of logical processors: 8";
         AttributeService service;
@@ -265,7 +267,7 @@ private slots:
         QCOMPARE(dividers.size(), 1);
 
         auto* details = page.findChild<ScrollWidget*>("systemInfoDetailsScrollWidget");
-        QCOMPARE(details->count(), 4);
+        QCOMPARE(details->count(), 5);
         dividers.clear();
         for (int i = 0; i < details->count(); ++i) {
             auto* line = qobject_cast<InfoDetailWidget*>(details->widgetAt(i));
@@ -274,11 +276,21 @@ private slots:
             QVERIFY(line->findChild<QLabel*>("valueLabel")->geometry().right() < line->width());
             for (const char* name : {"keyLabel", "valueLabel"}) {
                 auto* label = line->findChild<QLabel*>(name);
-                if (label->text().startsWith("xxx")) {
+                // Every line of it, a word too long to keep whole among them, fits its label.
+                const QRect room = label->contentsRect();
+                const int needed =
+                    label->fontMetrics()
+                        .boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, label->text())
+                        .width();
+                if (needed > room.width()) {
+                    split << QString("%1 of line %2 needs %3 px in %4").arg(name).arg(i).arg(needed).arg(room.width());
+                }
+                const QString plain = label->text().remove(QChar(0x2060)).remove(QChar(0x200B));
+                // Too long to keep whole: broken where it must be.
+                if (!plain.contains(' ') && label->fontMetrics().horizontalAdvance(plain) > 200) {
                     continue;
                 }
-                const QString pieces =
-                    splitPieces(label, label->text().remove(QChar(0x2060)).remove(QChar(0x200B)));
+                const QString pieces = splitPieces(label, plain);
                 if (!pieces.isEmpty()) {
                     split << pieces;
                 }

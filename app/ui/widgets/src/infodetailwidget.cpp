@@ -23,7 +23,7 @@ InfoDetailWidget* InfoDetailWidget::create(const QString& key, const QString& va
 
 void InfoDetailWidget::setKey(const QString& key) {
     keyText = key;
-    ui->keyLabel->setText(wrapOnlyBetweenWords(key));
+    ui->keyLabel->setText(wrapOnlyBetweenWords(ui->keyLabel, key));
 }
 
 QString InfoDetailWidget::key() const {
@@ -32,7 +32,7 @@ QString InfoDetailWidget::key() const {
 
 void InfoDetailWidget::setValue(const QString& value) {
     valueText = value;
-    ui->valueLabel->setText(wrapOnlyBetweenWords(value));
+    ui->valueLabel->setText(wrapOnlyBetweenWords(ui->valueLabel, value));
 }
 
 QString InfoDetailWidget::value() const {

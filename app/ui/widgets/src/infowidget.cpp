@@ -111,7 +111,7 @@ void InfoWidget::setTitleColumnWidth(int width) {
 
 void InfoWidget::localize() {
     const QString title = QtUI::translateWithArgs(titleKey_);
-    ui->titleLabel->setText(wrapOnlyBetweenWords(title));
+    ui->titleLabel->setText(wrapOnlyBetweenWords(ui->titleLabel, title));
     ui->titleLabel->setMinimumWidth(unbrokenWordsWidth(ui->titleLabel, title));
     setTitleColumnWidth(titleColumnWidth());
     setMajor(majorKey_);

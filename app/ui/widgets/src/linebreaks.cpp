@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,18 +27,46 @@ bool isCjk(QChar c) {
     }
 }
 
+// Calls piece(start, length) for every piece of the text that may not be
+// broken inside: the runs between blanks, each cut after its "_".
+template <typename Piece>
+void forEachPiece(const QString& text, Piece piece) {
+    int start = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        const bool end = i == text.size() || text.at(i).isSpace();
+        const bool afterUnderscore = !end && text.at(i) == QLatin1Char('_');
+        if (end || afterUnderscore) {
+            const int length = i - start + (afterUnderscore ? 1 : 0);
+            if (length > 0) {
+                piece(start, length);
+            }
+            start = i + 1;
+        }
+    }
+}
+
 }  // namespace
 
-QString wrapOnlyBetweenWords(const QString& text) {
+QString wrapOnlyBetweenWords(const QLabel* label, const QString& text) {
+    label->ensurePolished();
+    const QFontMetrics metrics = label->fontMetrics();
+    // Pieces wider than the widest column a word gets (a long number, a
+    // path) may break after any character, or they would be cut.
+    std::vector<bool> breakAnywhere(text.size(), false);
+    forEachPiece(text, [&](int start, int length) {
+        if (metrics.horizontalAdvance(text.mid(start, length)) > kWidestWord) {
+            std::fill(breakAnywhere.begin() + start, breakAnywhere.begin() + start + length, true);
+        }
+    });
     QString marked;
     marked.reserve(text.size() * 2);
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         marked += c;
-        if (i + 1 == text.size() || c.isSpace() || text.at(i + 1).isSpace()) {
+        if (i + 1 == text.size() || c.isSpace() || c.isHighSurrogate() || text.at(i + 1).isSpace()) {
             continue;
         }
-        if (c == QLatin1Char('_')) {
+        if (c == QLatin1Char('_') || breakAnywhere[i]) {
             marked += kBreakOpportunity;
         } else if (isCjk(c) || isCjk(text.at(i + 1))) {
             marked += kWordJoiner;
@@ -50,18 +79,9 @@ int unbrokenWordsWidth(const QLabel* label, const QString& text) {
     label->ensurePolished();
     const QFontMetrics metrics = label->fontMetrics();
     int widest = 0;
-    int start = 0;
-    for (int i = 0; i <= text.size(); ++i) {
-        const bool end = i == text.size() || text.at(i).isSpace();
-        const bool afterUnderscore = !end && text.at(i) == QLatin1Char('_');
-        if (end || afterUnderscore) {
-            const int length = i - start + (afterUnderscore ? 1 : 0);
-            if (length > 0) {
-                widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, length)));
-            }
-            start = i + 1;
-        }
-    }
+    forEachPiece(text, [&](int start, int length) {
+        widest = std::max(widest, metrics.horizontalAdvance(text.mid(start, length)));
+    });
     // Two pixels more: the label lays its lines out in fractions of a pixel.
     return std::min(widest, kWidestWord) + 2 * label->margin() + 2;
 }

@@ -11,9 +11,10 @@ class QLabel;
 // after an "_".
 
 // The text marked to wrap only there: the characters of a CJK word held
-// together, a break allowed after each "_" inside a word. The marks are
-// invisible.
-QString wrapOnlyBetweenWords(const QString& text);
+// together, a break allowed after each "_" inside a word and, in a piece
+// wider than the widest column a word gets, after every character. The
+// marks are invisible.
+QString wrapOnlyBetweenWords(const QLabel* label, const QString& text);
 
 // The width a word-wrapping label needs to show the text with no piece
 // broken that wrapOnlyBetweenWords holds together: its widest word, up to

@@ -130,7 +130,9 @@ private slots:
         auto* shown = widget->findChild<QLabel*>(label);
         QVERIFY(shown != nullptr);
         QCOMPARE(shown->textFormat(), Qt::PlainText);
-        QVERIFY2(shown->text().startsWith(kMarkup.left(20)), qPrintable(shown->text()));
+        // Without the invisible marks of where a line may break.
+        const QString text = shown->text().remove(QChar(0x200B)).remove(QChar(0x2060));
+        QVERIFY2(text.startsWith(kMarkup.left(20)), qPrintable(text));
     }
 
 private:
