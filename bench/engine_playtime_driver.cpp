@@ -1,0 +1,238 @@
+// engine_playtime_driver [--runs N] [--plugins DIR] [TEST_ID ...]
+//
+// Whether the frames of animated runs follow the play time, measured the way
+// a user runs a test: each test (by default the onscreen gl_alu2 and
+// gl_fernwood) runs through run-engine, a new process for every run, N times
+// (default 8) at 1, 3 and 10 s of play. Runs go round by round, every test
+// and play time once a round, each round starting one play time further on,
+// so that a slow spell of the machine spreads over all of them.
+//
+// Prints for each test the median frames of each play time; the line through
+// the origin fitted to them with each point's deviation from it; the free
+// line fitted to them with a 90 % bootstrap interval of its intercept (the
+// runs of every play time drawn again with replacement); and how the frame
+// times of the runs spread: the widest ratio of an entry to its run's median
+// and how many runs stayed within a factor of 1.5. The load average before
+// and after goes with the figures. Needs an X display (xvfb-run); `--plugins`
+// picks another build's plug-in.
+#include <Poco/Pipe.h>
+#include <Poco/PipeStream.h>
+#include <Poco/Process.h>
+#include <Poco/StreamCopier.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "enginebench.h"
+#include "error.h"
+#include "resultgroup.h"
+
+namespace {
+
+const std::vector<double> kPlaySeconds = {1, 3, 10};
+
+struct Run {
+    bool ok = false;
+    double frames = 0;
+    // The largest ratio between a frame time and the run's median frame
+    // time, either way.
+    double widestFrameRatio = 0;
+};
+
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+double widestRatio(const std::vector<int>& frameTimes) {
+    std::vector<double> times(frameTimes.begin(), frameTimes.end());
+    const double middle = median(times);
+    double widest = 1;
+    for (double t : times) {
+        widest = std::max({widest, t / std::max(middle, 1.0), middle / std::max(t, 1.0)});
+    }
+    return widest;
+}
+
+Run runOnce(const std::string& runEngine, const std::string& plugins, const std::string& testId,
+            double playSeconds) {
+    std::vector<std::string> arguments = {testId, "--play-ms",
+                                          std::to_string(static_cast<int>(playSeconds * 1000))};
+    if (!plugins.empty()) {
+        arguments.insert(arguments.end(), {"--plugins", plugins});
+    }
+    Poco::Pipe outPipe;
+    Poco::Pipe errPipe;
+    Poco::ProcessHandle process = Poco::Process::launch(runEngine, arguments, nullptr, &outPipe, &errPipe);
+    // The log may outgrow a pipe's buffer before the result comes.
+    std::thread errDrain([&errPipe] {
+        Poco::PipeInputStream err(errPipe);
+        std::string ignored;
+        Poco::StreamCopier::copyToString(err, ignored);
+    });
+    std::string out;
+    Poco::PipeInputStream outStream(outPipe);
+    Poco::StreamCopier::copyToString(outStream, out);
+    errDrain.join();
+    Run run;
+    if (process.wait() != 0) {
+        return run;
+    }
+    try {
+        qel::JsonValue json;
+        json.parse(out.c_str(), qel::throwOnError);
+        tfw::ResultGroup group;
+        group.fromJson(json);
+        if (!group.results.empty() && group.results[0].status == tfw::Result::OK) {
+            run.ok = true;
+            run.frames = group.results[0].score;
+            run.widestFrameRatio = widestRatio(group.results[0].gfx_result.frametimes);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "engine_playtime_driver: %s: %s\n", testId.c_str(), e.what());
+    }
+    return run;
+}
+
+struct Line {
+    double intercept;
+    double slope;
+};
+
+Line freeLine(const std::vector<double>& frames) {
+    double sumT = 0, sumF = 0, sumTT = 0, sumTF = 0;
+    const double n = static_cast<double>(kPlaySeconds.size());
+    for (size_t i = 0; i < kPlaySeconds.size(); ++i) {
+        sumT += kPlaySeconds[i];
+        sumF += frames[i];
+        sumTT += kPlaySeconds[i] * kPlaySeconds[i];
+        sumTF += kPlaySeconds[i] * frames[i];
+    }
+    const double slope = (n * sumTF - sumT * sumF) / (n * sumTT - sumT * sumT);
+    return {(sumF - slope * sumT) / n, slope};
+}
+
+std::vector<double> medians(const std::vector<std::vector<double>>& runs) {
+    std::vector<double> result;
+    for (const std::vector<double>& r : runs) {
+        result.push_back(median(r));
+    }
+    return result;
+}
+
+// The 5th and 95th percentiles of the free line's intercept over the runs
+// of every play time drawn again with replacement.
+std::pair<double, double> interceptInterval(const std::vector<std::vector<double>>& runs) {
+    std::mt19937 random(50);
+    std::vector<double> intercepts;
+    for (int draw = 0; draw < 4000; ++draw) {
+        std::vector<std::vector<double>> again;
+        for (const std::vector<double>& r : runs) {
+            std::uniform_int_distribution<size_t> pick(0, r.size() - 1);
+            std::vector<double> drawn;
+            for (size_t i = 0; i < r.size(); ++i) {
+                drawn.push_back(r[pick(random)]);
+            }
+            again.push_back(drawn);
+        }
+        intercepts.push_back(freeLine(medians(again)).intercept);
+    }
+    std::sort(intercepts.begin(), intercepts.end());
+    return {intercepts[intercepts.size() / 20], intercepts[intercepts.size() * 19 / 20]};
+}
+
+void report(const std::string& testId, const std::vector<std::vector<double>>& runs,
+            const std::vector<double>& ratios) {
+    const std::vector<double> middle = medians(runs);
+    double st = 0, tt = 0;
+    for (size_t i = 0; i < kPlaySeconds.size(); ++i) {
+        st += kPlaySeconds[i] * middle[i];
+        tt += kPlaySeconds[i] * kPlaySeconds[i];
+    }
+    const double slope = st / tt;
+    const Line line = freeLine(middle);
+    const auto interval = interceptInterval(runs);
+    std::printf(
+        "%s: %.2f frames per second through the origin; free line %+.2f + %.2f per second, "
+        "intercept 90 %% interval %+.2f ... %+.2f\n",
+        testId.c_str(), slope, line.intercept, line.slope, interval.first, interval.second);
+    double worst = 0;
+    for (size_t i = 0; i < kPlaySeconds.size(); ++i) {
+        const double deviation = 100 * (middle[i] / (slope * kPlaySeconds[i]) - 1);
+        worst = std::max(worst, std::fabs(deviation));
+        std::printf("  %4.0f s: %8.2f frames (median of %zu), %+6.2f %% from the line, runs vary %.2f %%\n",
+                    kPlaySeconds[i], middle[i], runs[i].size(), deviation, coefficientOfVariation(runs[i]));
+    }
+    const auto within = std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 1.5; });
+    std::printf(
+        "  largest deviation %.2f %%; frame times within 1.5x of their median in %td of %zu runs "
+        "(widest %.2fx)\n",
+        worst, within, ratios.size(), ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 8;
+    std::string plugins;
+    std::vector<std::string> tests;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc) {
+            runs = std::atoi(argv[++i]);
+        } else if (arg == "--plugins" && i + 1 < argc) {
+            plugins = std::filesystem::absolute(argv[++i]).string();
+        } else if (arg.compare(0, 2, "--") != 0) {
+            tests.push_back(arg);
+        } else {
+            runs = 0;
+            break;
+        }
+    }
+    if (runs <= 0) {
+        std::fprintf(stderr, "usage: engine_playtime_driver [--runs N] [--plugins DIR] [TEST_ID ...]\n");
+        return 2;
+    }
+    if (tests.empty()) {
+        tests = {"gl_alu2", "gl_fernwood"};
+    }
+    const std::string runEngine =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / "run-engine")
+            .lexically_normal()
+            .string();
+
+    std::printf("load average before: %s\n", loadAverage().c_str());
+    std::fflush(stdout);
+    std::vector<std::vector<std::vector<double>>> frames(
+        tests.size(), std::vector<std::vector<double>>(kPlaySeconds.size()));
+    std::vector<std::vector<double>> ratios(tests.size());
+    for (int round = 0; round < runs; ++round) {
+        for (size_t k = 0; k < kPlaySeconds.size(); ++k) {
+            const size_t p = (k + round) % kPlaySeconds.size();
+            for (size_t t = 0; t < tests.size(); ++t) {
+                const Run run = runOnce(runEngine, plugins, tests[t], kPlaySeconds[p]);
+                if (!run.ok) {
+                    std::fprintf(stderr, "engine_playtime_driver: %s failed\n", tests[t].c_str());
+                    return 1;
+                }
+                frames[t][p].push_back(run.frames);
+                ratios[t].push_back(run.widestFrameRatio);
+            }
+        }
+    }
+    std::printf("load average after: %s\n", loadAverage().c_str());
+    for (size_t t = 0; t < tests.size(); ++t) {
+        report(tests[t], frames[t], ratios[t]);
+    }
+    return 0;
+}
