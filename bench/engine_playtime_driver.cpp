@@ -7,11 +7,8 @@
 // and play time once a round, each round starting one play time further on,
 // so that a slow spell of the machine spreads over all of them.
 //
-// Prints for each test the median frames of each play time; the line through
-// the origin fitted to them with each point's deviation from it; the free
-// line fitted to them with a 90 % bootstrap interval of its intercept (the
-// runs of every play time drawn again with replacement); and how the frame
-// times of the runs spread: the widest ratio of an entry to its run's median
+// Prints for each test the fit of `printPlayTimeFit`, and how the frame
+// times of its runs spread: the widest ratio of an entry to its run's median
 // and how many runs stayed within a factor of 1.5. The load average before
 // and after goes with the figures. Needs an X display (xvfb-run); `--plugins`
 // picks another build's plug-in.
@@ -21,12 +18,10 @@
 #include <Poco/StreamCopier.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,80 +99,10 @@ Run runOnce(const std::string& runEngine, const std::string& plugins, const std:
     return run;
 }
 
-struct Line {
-    double intercept;
-    double slope;
-};
-
-Line freeLine(const std::vector<double>& frames) {
-    double sumT = 0, sumF = 0, sumTT = 0, sumTF = 0;
-    const double n = static_cast<double>(kPlaySeconds.size());
-    for (size_t i = 0; i < kPlaySeconds.size(); ++i) {
-        sumT += kPlaySeconds[i];
-        sumF += frames[i];
-        sumTT += kPlaySeconds[i] * kPlaySeconds[i];
-        sumTF += kPlaySeconds[i] * frames[i];
-    }
-    const double slope = (n * sumTF - sumT * sumF) / (n * sumTT - sumT * sumT);
-    return {(sumF - slope * sumT) / n, slope};
-}
-
-std::vector<double> medians(const std::vector<std::vector<double>>& runs) {
-    std::vector<double> result;
-    for (const std::vector<double>& r : runs) {
-        result.push_back(median(r));
-    }
-    return result;
-}
-
-// The 5th and 95th percentiles of the free line's intercept over the runs
-// of every play time drawn again with replacement.
-std::pair<double, double> interceptInterval(const std::vector<std::vector<double>>& runs) {
-    std::mt19937 random(50);
-    std::vector<double> intercepts;
-    for (int draw = 0; draw < 4000; ++draw) {
-        std::vector<std::vector<double>> again;
-        for (const std::vector<double>& r : runs) {
-            std::uniform_int_distribution<size_t> pick(0, r.size() - 1);
-            std::vector<double> drawn;
-            for (size_t i = 0; i < r.size(); ++i) {
-                drawn.push_back(r[pick(random)]);
-            }
-            again.push_back(drawn);
-        }
-        intercepts.push_back(freeLine(medians(again)).intercept);
-    }
-    std::sort(intercepts.begin(), intercepts.end());
-    return {intercepts[intercepts.size() / 20], intercepts[intercepts.size() * 19 / 20]};
-}
-
-void report(const std::string& testId, const std::vector<std::vector<double>>& runs,
-            const std::vector<double>& ratios) {
-    const std::vector<double> middle = medians(runs);
-    double st = 0, tt = 0;
-    for (size_t i = 0; i < kPlaySeconds.size(); ++i) {
-        st += kPlaySeconds[i] * middle[i];
-        tt += kPlaySeconds[i] * kPlaySeconds[i];
-    }
-    const double slope = st / tt;
-    const Line line = freeLine(middle);
-    const auto interval = interceptInterval(runs);
-    std::printf(
-        "%s: %.2f frames per second through the origin; free line %+.2f + %.2f per second, "
-        "intercept 90 %% interval %+.2f ... %+.2f\n",
-        testId.c_str(), slope, line.intercept, line.slope, interval.first, interval.second);
-    double worst = 0;
-    for (size_t i = 0; i < kPlaySeconds.size(); ++i) {
-        const double deviation = 100 * (middle[i] / (slope * kPlaySeconds[i]) - 1);
-        worst = std::max(worst, std::fabs(deviation));
-        std::printf("  %4.0f s: %8.2f frames (median of %zu), %+6.2f %% from the line, runs vary %.2f %%\n",
-                    kPlaySeconds[i], middle[i], runs[i].size(), deviation, coefficientOfVariation(runs[i]));
-    }
+void printFrameTimeSpread(const std::vector<double>& ratios) {
     const auto within = std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 1.5; });
-    std::printf(
-        "  largest deviation %.2f %%; frame times within 1.5x of their median in %td of %zu runs "
-        "(widest %.2fx)\n",
-        worst, within, ratios.size(), ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()));
+    std::printf("  frame times within 1.5x of their run's median in %td of %zu runs (widest %.2fx)\n", within,
+                ratios.size(), ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()));
 }
 
 }  // namespace
@@ -232,7 +157,8 @@ int main(int argc, char** argv) {
     }
     std::printf("load average after: %s\n", loadAverage().c_str());
     for (size_t t = 0; t < tests.size(); ++t) {
-        report(tests[t], frames[t], ratios[t]);
+        printPlayTimeFit(tests[t], kPlaySeconds, frames[t]);
+        printFrameTimeSpread(ratios[t]);
     }
     return 0;
 }
