@@ -1,4 +1,4 @@
-// engine_playtime_driver [--runs N] [--plugins DIR] [TEST_ID ...]
+// engine_playtime_driver [--runs N] [--plugins DIR]... [TEST_ID ...]
 //
 // Whether the frames of animated runs follow the play time, measured the way
 // a user runs a test: each test (by default the onscreen gl_alu2 and
@@ -10,8 +10,9 @@
 // Prints for each test the fit of `printPlayTimeFit`, and how the frame
 // times of its runs spread: the widest ratio of an entry to its run's median
 // and how many runs stayed within a factor of 1.5. The load average before
-// and after goes with the figures. Needs an X display (xvfb-run); `--plugins`
-// picks another build's plug-in.
+// and after every round goes with the figures. Needs an X display
+// (xvfb-run). `--plugins` picks another build's plug-in; given more than
+// once, the plug-ins' runs are interleaved too.
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>
 #include <Poco/Process.h>
@@ -109,14 +110,15 @@ void printFrameTimeSpread(const std::vector<double>& ratios) {
 
 int main(int argc, char** argv) {
     int runs = 8;
-    std::string plugins;
+    // Empty: this build's plug-in.
+    std::vector<std::string> plugins;
     std::vector<std::string> tests;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--runs" && i + 1 < argc) {
             runs = std::atoi(argv[++i]);
         } else if (arg == "--plugins" && i + 1 < argc) {
-            plugins = std::filesystem::absolute(argv[++i]).string();
+            plugins.push_back(std::filesystem::absolute(argv[++i]).string());
         } else if (arg.compare(0, 2, "--") != 0) {
             tests.push_back(arg);
         } else {
@@ -125,40 +127,54 @@ int main(int argc, char** argv) {
         }
     }
     if (runs <= 0) {
-        std::fprintf(stderr, "usage: engine_playtime_driver [--runs N] [--plugins DIR] [TEST_ID ...]\n");
+        std::fprintf(stderr, "usage: engine_playtime_driver [--runs N] [--plugins DIR]... [TEST_ID ...]\n");
         return 2;
     }
     if (tests.empty()) {
         tests = {"gl_alu2", "gl_fernwood"};
+    }
+    if (plugins.empty()) {
+        plugins.push_back(std::string());
     }
     const std::string runEngine =
         (std::filesystem::read_symlink("/proc/self/exe").parent_path() / ".." / "bin" / "run-engine")
             .lexically_normal()
             .string();
 
+    struct Case {
+        std::string testId;
+        std::string plugins;
+        std::vector<std::vector<double>> frames;
+        std::vector<double> ratios;
+    };
+    std::vector<Case> cases;
+    for (const std::string& test : tests) {
+        for (const std::string& dir : plugins) {
+            cases.push_back({test, dir, std::vector<std::vector<double>>(kPlaySeconds.size()), {}});
+        }
+    }
     std::printf("load average before: %s\n", loadAverage().c_str());
     std::fflush(stdout);
-    std::vector<std::vector<std::vector<double>>> frames(
-        tests.size(), std::vector<std::vector<double>>(kPlaySeconds.size()));
-    std::vector<std::vector<double>> ratios(tests.size());
     for (int round = 0; round < runs; ++round) {
         for (size_t k = 0; k < kPlaySeconds.size(); ++k) {
             const size_t p = (k + round) % kPlaySeconds.size();
-            for (size_t t = 0; t < tests.size(); ++t) {
-                const Run run = runOnce(runEngine, plugins, tests[t], kPlaySeconds[p]);
+            for (Case& c : cases) {
+                const Run run = runOnce(runEngine, c.plugins, c.testId, kPlaySeconds[p]);
                 if (!run.ok) {
-                    std::fprintf(stderr, "engine_playtime_driver: %s failed\n", tests[t].c_str());
+                    std::fprintf(stderr, "engine_playtime_driver: %s failed\n", c.testId.c_str());
                     return 1;
                 }
-                frames[t][p].push_back(run.frames);
-                ratios[t].push_back(run.widestFrameRatio);
+                c.frames[p].push_back(run.frames);
+                c.ratios.push_back(run.widestFrameRatio);
             }
         }
+        std::printf("load average after round %d: %s\n", round + 1, loadAverage().c_str());
+        std::fflush(stdout);
     }
-    std::printf("load average after: %s\n", loadAverage().c_str());
-    for (size_t t = 0; t < tests.size(); ++t) {
-        printPlayTimeFit(tests[t], kPlaySeconds, frames[t]);
-        printFrameTimeSpread(ratios[t]);
+    for (const Case& c : cases) {
+        printPlayTimeFit(c.plugins.empty() ? c.testId : c.testId + " (" + c.plugins + ")", kPlaySeconds,
+                         c.frames);
+        printFrameTimeSpread(c.ratios);
     }
     return 0;
 }
