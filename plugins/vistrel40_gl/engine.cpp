@@ -298,6 +298,7 @@ RunStats Engine::frameLoop(FrameLog& log) {
     gate.finish();
     if (!cancelled_) {
         clock.add(gate.takeFinishedFrames());
+        clock.finish();
     }
     stats.frames = clock.frames();
     stats.countedFrames = clock.countedFrames();

@@ -9,31 +9,48 @@ FrameClock::FrameClock(double playTimeMs, int maxFrames, double firstPlanMs)
     : playTimeMs_(playTimeMs), maxFrames_(maxFrames), planMs_(firstPlanMs), lastFrameMs_(firstPlanMs) {}
 
 bool FrameClock::add(const std::vector<FrameEnd>& ends) {
-    // A fence found signalled tells only that its frame ended at some time
-    // since the frame before; taking the moment it was found would make
-    // that frame as long as two and the next one found with it none. The
-    // frames found so, with the next end of the same look, share the time
-    // since the last end evenly: two frames in flight run one after the
-    // other.
-    size_t first = 0;
-    if (!started_ && !ends.empty()) {
-        startMs_ = ends[0].ms;
-        started_ = true;
-        first = 1;
-    }
-    for (size_t i = first; i < ends.size() && !over_; ++i) {
-        if (ends[i].foundSignalled && i + 1 < ends.size()) {
+    for (size_t i = 0; i < ends.size() && !over_; ++i) {
+        const FrameEnd& e = ends[i];
+        if (!started_) {
+            // Nothing before the first end to share time with.
+            startMs_ = e.ms;
+            started_ = true;
             continue;
         }
-        const double from = startMs_ + lastEndMs();
-        const double to = std::max(ends[i].ms, from);
-        const size_t count = i - first + 1;
-        for (size_t k = 1; k <= count && !over_; ++k) {
-            end(from + (to - from) * k / count);
+        seen_.push_back(e.ms);
+        if (!e.foundSignalled) {
+            settle(seen_.size());
+        } else if (i == 0) {
+            // Found at the start of a later look: the frames still waiting
+            // ended before it, somewhere in the time since the last end.
+            settle(seen_.size() - 1);
         }
-        first = i + 1;
     }
     return over_;
+}
+
+void FrameClock::finish() {
+    settle(seen_.size());
+}
+
+void FrameClock::settle(size_t count) {
+    if (count == 0) {
+        return;
+    }
+    // A fence found signalled tells only that its frame ended at some time
+    // since the frame before, and no later than it was found; taking the
+    // moment it was found would make that frame as long as two and the next
+    // one, found right after, none. Frames run one after the other, so
+    // those found so share the time up to the next end seen evenly.
+    const double from = startMs_ + lastEndMs();
+    const double to = std::max(seen_.back(), from);
+    for (size_t k = 0; k < count && !over_; ++k) {
+        end(std::max(from, std::min(seen_[k], from + (to - from) * (k + 1) / seen_.size())));
+    }
+    seen_.erase(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(count));
+    if (over_) {
+        seen_.clear();
+    }
 }
 
 void FrameClock::end(double ms) {

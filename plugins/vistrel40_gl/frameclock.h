@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -26,8 +27,11 @@ public:
     FrameClock(double playTimeMs, int maxFrames, double firstPlanMs);
 
     // The ends one look at the fences found, in order; true once the run is
-    // over, after which further ends are ignored.
+    // over, after which further ends are ignored. An end whose fence was
+    // found signalled may be counted only with a later end.
     bool add(const std::vector<FrameEnd>& ends);
+    // Counts the ends still waiting for a later one: no more will come.
+    void finish();
 
     bool over() const { return over_; }
     bool started() const { return started_; }
@@ -48,6 +52,8 @@ public:
     const std::vector<double>& frameEndsMs() const { return frameEndsMs_; }
 
 private:
+    // Counts the first `count` ends waiting in `seen_`.
+    void settle(size_t count);
     void end(double ms);
 
     const double playTimeMs_;
@@ -61,6 +67,8 @@ private:
     double countedFrames_ = 0;
     std::vector<int> frameTimesMs_;
     std::vector<double> frameEndsMs_;
+    // When the frames not yet counted were seen ended, in order.
+    std::vector<double> seen_;
 };
 
 }  // namespace vistrel40

@@ -17,6 +17,7 @@ FrameClock run(const Looks& looks, double playTimeMs = FrameClock::kEndless, int
     for (const std::vector<FrameEnd>& ends : looks) {
         clock.add(ends);
     }
+    clock.finish();
     return clock;
 }
 
@@ -32,6 +33,8 @@ TEST(FrameClock, FramesSeenTogetherShareTheTimeSinceTheLastEnd) {
         {"two fences found signalled at once", {{{0, false}}, {{38, false}}, {{112, true}, {114, true}}}},
         {"one found signalled, the next seen while waiting in the same look",
          {{{0, false}}, {{38, false}}, {{113, true}, {114, false}}}},
+        {"one found late, the next found a moment later in the next look",
+         {{{0, false}}, {{38, false}}, {{113, true}}, {{114, true}}}},
         {"three found at once", {{{0, false}}, {{113, true}, {113.5, true}, {114, true}}}},
     };
     for (const Case& c : cases) {
