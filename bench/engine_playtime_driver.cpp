@@ -8,11 +8,12 @@
 // so that a slow spell of the machine spreads over all of them.
 //
 // Prints for each test the fit of `printPlayTimeFit`, and how the frame
-// times of its runs spread: the widest ratio of an entry to its run's median
-// and how many runs stayed within a factor of 1.5. The load average before
-// and after every round goes with the figures. Needs an X display
-// (xvfb-run). `--plugins` picks another build's plug-in; given more than
-// once, the plug-ins' runs are interleaved too.
+// times of its runs spread: the first frame against its run's median frame,
+// the widest ratio of an entry to its run's median and how many runs stayed
+// within a factor of 1.5. The load average before and after every round
+// goes with the figures. Needs an X display (xvfb-run). `--plugins` picks
+// another build's plug-in; given more than once, the plug-ins' runs are
+// interleaved too.
 #include <Poco/Pipe.h>
 #include <Poco/PipeStream.h>
 #include <Poco/Process.h>
@@ -41,6 +42,10 @@ struct Run {
     // The largest ratio between a frame time and the run's median frame
     // time, either way.
     double widestFrameRatio = 0;
+    // The first measured frame's time over the run's median frame time: a
+    // first frame that pays for more than itself is a loss every run makes,
+    // whatever the load does to the rate.
+    double firstFrameRatio = 0;
 };
 
 std::string loadAverage() {
@@ -50,14 +55,14 @@ std::string loadAverage() {
     return one + " " + five + " " + fifteen;
 }
 
-double widestRatio(const std::vector<int>& frameTimes) {
+void measureFrameTimes(const std::vector<int>& frameTimes, Run& run) {
     std::vector<double> times(frameTimes.begin(), frameTimes.end());
-    const double middle = median(times);
-    double widest = 1;
+    const double middle = std::max(median(times), 1.0);
+    run.widestFrameRatio = 1;
     for (double t : times) {
-        widest = std::max({widest, t / std::max(middle, 1.0), middle / std::max(t, 1.0)});
+        run.widestFrameRatio = std::max({run.widestFrameRatio, t / middle, middle / std::max(t, 1.0)});
     }
-    return widest;
+    run.firstFrameRatio = times.empty() ? 0 : times.front() / middle;
 }
 
 Run runOnce(const std::string& runEngine, const std::string& plugins, const std::string& testId,
@@ -92,7 +97,7 @@ Run runOnce(const std::string& runEngine, const std::string& plugins, const std:
         if (!group.results.empty() && group.results[0].status == tfw::Result::OK) {
             run.ok = true;
             run.frames = group.results[0].score;
-            run.widestFrameRatio = widestRatio(group.results[0].gfx_result.frametimes);
+            measureFrameTimes(group.results[0].gfx_result.frametimes, run);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "engine_playtime_driver: %s: %s\n", testId.c_str(), e.what());
@@ -100,7 +105,9 @@ Run runOnce(const std::string& runEngine, const std::string& plugins, const std:
     return run;
 }
 
-void printFrameTimeSpread(const std::vector<double>& ratios) {
+void printFrameTimeSpread(const std::vector<double>& ratios, const std::vector<double>& firstRatios) {
+    std::printf("  first frame over its run's median frame: %.3f (median of the runs)\n",
+                median(firstRatios));
     const auto within = std::count_if(ratios.begin(), ratios.end(), [](double r) { return r <= 1.5; });
     std::printf("  frame times within 1.5x of their run's median in %td of %zu runs (widest %.2fx)\n", within,
                 ratios.size(), ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end()));
@@ -146,11 +153,12 @@ int main(int argc, char** argv) {
         std::string plugins;
         std::vector<std::vector<double>> frames;
         std::vector<double> ratios;
+        std::vector<double> firstRatios;
     };
     std::vector<Case> cases;
     for (const std::string& test : tests) {
         for (const std::string& dir : plugins) {
-            cases.push_back({test, dir, std::vector<std::vector<double>>(kPlaySeconds.size()), {}});
+            cases.push_back({test, dir, std::vector<std::vector<double>>(kPlaySeconds.size()), {}, {}});
         }
     }
     std::printf("load average before: %s\n", loadAverage().c_str());
@@ -166,6 +174,7 @@ int main(int argc, char** argv) {
                 }
                 c.frames[p].push_back(run.frames);
                 c.ratios.push_back(run.widestFrameRatio);
+                c.firstRatios.push_back(run.firstFrameRatio);
             }
         }
         std::printf("load average after round %d: %s\n", round + 1, loadAverage().c_str());
@@ -174,7 +183,7 @@ int main(int argc, char** argv) {
     for (const Case& c : cases) {
         printPlayTimeFit(c.plugins.empty() ? c.testId : c.testId + " (" + c.plugins + ")", kPlaySeconds,
                          c.frames);
-        printFrameTimeSpread(c.ratios);
+        printFrameTimeSpread(c.ratios, c.firstRatios);
     }
     return 0;
 }
