@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <random>
 #include <stdexcept>
 #include <thread>
 
@@ -228,4 +230,81 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+namespace {
+
+struct Line {
+    double intercept;
+    double slope;
+};
+
+Line freeLine(const std::vector<double>& x, const std::vector<double>& y) {
+    double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
+    const double n = static_cast<double>(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+        sumX += x[i];
+        sumY += y[i];
+        sumXX += x[i] * x[i];
+        sumXY += x[i] * y[i];
+    }
+    const double slope = (n * sumXY - sumX * sumY) / (n * sumXX - sumX * sumX);
+    return {(sumY - slope * sumX) / n, slope};
+}
+
+std::vector<double> medians(const std::vector<std::vector<double>>& runs) {
+    std::vector<double> result;
+    for (const std::vector<double>& r : runs) {
+        result.push_back(median(r));
+    }
+    return result;
+}
+
+// The 5th and 95th percentiles of the free line's intercept.
+std::pair<double, double> interceptInterval(const std::vector<double>& x,
+                                            const std::vector<std::vector<double>>& runs) {
+    std::mt19937 random(1);
+    std::vector<double> intercepts;
+    for (int draw = 0; draw < 4000; ++draw) {
+        std::vector<std::vector<double>> again;
+        for (const std::vector<double>& r : runs) {
+            std::uniform_int_distribution<size_t> pick(0, r.size() - 1);
+            std::vector<double> drawn;
+            for (size_t i = 0; i < r.size(); ++i) {
+                drawn.push_back(r[pick(random)]);
+            }
+            again.push_back(drawn);
+        }
+        intercepts.push_back(freeLine(x, medians(again)).intercept);
+    }
+    std::sort(intercepts.begin(), intercepts.end());
+    return {intercepts[intercepts.size() / 20], intercepts[intercepts.size() * 19 / 20]};
+}
+
+}  // namespace
+
+void printPlayTimeFit(const std::string& testId, const std::vector<double>& playSeconds,
+                      const std::vector<std::vector<double>>& frames) {
+    const std::vector<double> middle = medians(frames);
+    double st = 0, tt = 0;
+    for (size_t i = 0; i < playSeconds.size(); ++i) {
+        st += playSeconds[i] * middle[i];
+        tt += playSeconds[i] * playSeconds[i];
+    }
+    const double slope = st / tt;
+    const Line line = freeLine(playSeconds, middle);
+    const auto interval = interceptInterval(playSeconds, frames);
+    std::printf(
+        "%s: %.2f frames per second through the origin; free line %+.2f + %.2f per second, intercept "
+        "90 %% interval %+.2f ... %+.2f\n",
+        testId.c_str(), slope, line.intercept, line.slope, interval.first, interval.second);
+    double worst = 0;
+    for (size_t i = 0; i < playSeconds.size(); ++i) {
+        const double deviation = 100 * (middle[i] / (slope * playSeconds[i]) - 1);
+        worst = std::max(worst, std::fabs(deviation));
+        std::printf("  %4.0f s: %8.2f frames (median of %zu), %+6.2f %% from the line, runs vary %.2f %%\n",
+                    playSeconds[i], middle[i], frames[i].size(), deviation,
+                    coefficientOfVariation(frames[i]));
+    }
+    std::printf("  largest deviation %.2f %%\n", worst);
 }

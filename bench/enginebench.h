@@ -79,3 +79,13 @@ void registerEngineAndReference(BenchSurface& surface, const std::vector<std::st
 double mean(const std::vector<double>& values);
 double coefficientOfVariation(const std::vector<double>& values);
 double median(std::vector<double> values);
+
+// Frames counted at each play time (seconds), several runs each: prints the
+// medians, the line through the origin fitted to them with each point's
+// deviation from it and the runs' coefficient of variation (a point cannot
+// sit closer to the line than its runs' spread allows, over the square root
+// of their number), and the free line fitted to them with a 90 % bootstrap
+// interval of its intercept (the runs of every play time drawn again with
+// replacement). A fixed loss per run shows as an intercept below zero.
+void printPlayTimeFit(const std::string& testId, const std::vector<double>& playSeconds,
+                      const std::vector<std::vector<double>>& frames);

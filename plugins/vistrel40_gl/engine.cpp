@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "error.h"
+#include "frameclock.h"
 #include "graphicscontext.h"
 #include "heapsettings.h"
 #include "linuxruntimeinfo.h"
@@ -45,6 +46,12 @@ tfw::Chart fpsChart(const std::vector<double>& frameEndsMs) {
     }
     chart.values.push_back(fps);
     return chart;
+}
+
+// OpenGL ES has time stamps only through an extension whose clock may jump
+// unannounced; there the frame ends come from the fences.
+bool hasTimestamps(const GlInfo& gl) {
+    return gl.desktop && (gl.version >= 33 || gl.hasExtension("GL_ARB_timer_query"));
 }
 
 std::string apiName(bool desktop) {
@@ -183,7 +190,7 @@ bool Engine::init() {
     // first measured frame; one unmeasured frame makes the load pay for it.
     // Its length plans how the first measured frame is cut.
     const auto warmUpStart = Clock::now();
-    gate_ = std::make_unique<FrameGate>(cancelled_);
+    gate_ = std::make_unique<FrameGate>(cancelled_, hasTimestamps(gl_));
     gate_->beginFrame(-1);
     target_.bind();
     workload_->render(settings_.startAnimationMs, width, height, *gate_);
@@ -227,7 +234,6 @@ RunStats Engine::frameLoop(FrameLog& log) {
     }
     tfw::LinuxRuntimeInfo runtime;
     const double batteryStart = settings_.batteryChargeDrop > 0 ? runtime.getBatteryLevel() : -1;
-    double lastBatteryQuery = 0;
 
     // The first copy to the window costs far more than the later ones (the
     // window system sets up the surface): the warm-up frame pays for it
@@ -243,54 +249,13 @@ RunStats Engine::frameLoop(FrameLog& log) {
     // issued behind it. A frame issued into an idle pipeline would take the
     // time to issue it on top of its own, a loss of about a frame per run.
     const auto animationStart = Clock::now();
-    auto start = animationStart;
-    bool primed = false;
-    double lastEnd = 0;
-    double lastFrameMs = warmUpMs_;
-    // Frames are seen ending when the gate waits, which can put two ends
-    // together; the mean of the last two plans the next frame.
-    double planMs = warmUpMs_;
-    bool ended = false;
-    bool playTimeEnded = false;
-    // Counts the frames the gate saw end; true once the run is over. The
-    // frame that crosses the play time counts for its share inside it, so
-    // that the frames are counted over exactly the play time.
-    auto countFinished = [&]() {
-        for (const Clock::time_point finished : gate.takeFinishedFrames()) {
-            if (!primed) {
-                start = finished;
-                primed = true;
-                continue;
-            }
-            if (ended) {
-                break;
-            }
-            const double end = std::chrono::duration<double, std::milli>(finished - start).count();
-            planMs = stats.frames > 0 ? (lastFrameMs + end - lastEnd) / 2 : end - lastEnd;
-            lastFrameMs = end - lastEnd;
-            ++stats.frames;
-            stats.countedFrames += 1;
-            if (!settings_.endless && end >= settings_.playTimeMs) {
-                if (settings_.playTimeMs > 0) {
-                    stats.countedFrames -= (end - settings_.playTimeMs) / lastFrameMs;
-                    playTimeEnded = true;
-                }
-                ended = true;
-            }
-            log.frameTimesMs.push_back(static_cast<int>(std::lround(lastFrameMs)));
-            log.frameEndsMs.push_back(end);
-            lastEnd = end;
-            if (maxFrames > 0 && stats.frames >= maxFrames) {
-                ended = true;
-            }
-        }
-        return ended;
-    };
-
+    const double loopStartMs = gate.nowMs();
+    FrameClock clock(settings_.endless ? FrameClock::kEndless : settings_.playTimeMs, maxFrames, warmUpMs_);
+    double lastBatteryQuery = 0;
     // Measured frames issued; the priming frame comes first and shows the
     // first measured frame's picture.
     int submitted = -1;
-    while (!cancelled_ && !ended && (maxFrames == 0 || submitted < maxFrames)) {
+    while (!cancelled_ && !clock.over() && (maxFrames == 0 || submitted < maxFrames)) {
         const auto frameStart = Clock::now();
         double time = settings_.startAnimationMs + millisecondsSince(animationStart);
         if (single) {
@@ -298,7 +263,7 @@ RunStats Engine::frameLoop(FrameLog& log) {
         } else if (settings_.frameStepMs > 0) {
             time = settings_.startAnimationMs + std::max(0, submitted) * settings_.frameStepMs;
         }
-        gate.beginFrame(planMs);
+        gate.beginFrame(clock.planMs());
         target_.bind();
         workload_->render(time, target_.width, target_.height, gate);
         if (cancelled_) {
@@ -308,11 +273,11 @@ RunStats Engine::frameLoop(FrameLog& log) {
         present(!settings_.offscreen, lastShown);
         gate.endFrame();
         ++submitted;
-        if (countFinished()) {
+        if (clock.add(gate.takeFinishedFrames())) {
             break;
         }
-        if (batteryStart >= 0 && lastEnd - lastBatteryQuery >= settings_.batteryQueryMs) {
-            lastBatteryQuery = lastEnd;
+        if (batteryStart >= 0 && clock.lastEndMs() - lastBatteryQuery >= settings_.batteryQueryMs) {
+            lastBatteryQuery = clock.lastEndMs();
             if (batteryStart - runtime.getBatteryLevel() >= settings_.batteryChargeDrop) {
                 break;
             }
@@ -332,11 +297,17 @@ RunStats Engine::frameLoop(FrameLog& log) {
     // after the play time ended is not counted.
     gate.finish();
     if (!cancelled_) {
-        countFinished();
+        clock.add(gate.takeFinishedFrames());
+        clock.finish();
     }
-    stats.measuredMs = playTimeEnded      ? settings_.playTimeMs
-                       : stats.frames > 0 ? lastEnd
-                                          : millisecondsSince(start);
+    stats.frames = clock.frames();
+    stats.countedFrames = clock.countedFrames();
+    stats.measuredMs = clock.playTimeEnded() ? settings_.playTimeMs
+                       : clock.frames() > 0
+                           ? clock.lastEndMs()
+                           : gate.nowMs() - (clock.started() ? clock.startMs() : loopStartMs);
+    log.frameTimesMs = clock.frameTimesMs();
+    log.frameEndsMs = clock.frameEndsMs();
     return stats;
 }
 

@@ -13,15 +13,33 @@ const int kTileRows = 64;
 // that a smaller frame is cut into fewer pieces.
 const int kFinestBandPixels = 1 << 18;
 
+// A fence is waited for in slices this long, at most this many.
+const GLuint64 kWaitSliceNs = 20000000;
+const int kWaitSlices = 3000;
+
 int roundUpToTiles(int rows) {
     return std::max(kTileRows, (rows + kTileRows - 1) / kTileRows * kTileRows);
 }
 
 }  // namespace
 
+FrameGate::FrameGate(const std::atomic<bool>& cancelled, bool gpuTimestamps)
+    : cancelled_(cancelled), gpuTimestamps_(gpuTimestamps) {
+    if (gpuTimestamps_) {
+        glGetInteger64v(GL_TIMESTAMP, &gpuOrigin_);
+    }
+    origin_ = Clock::now();
+}
+
 FrameGate::~FrameGate() {
     for (const Fence& fence : fences_) {
         glDeleteSync(fence.sync);
+        if (fence.timestamp) {
+            freeQueries_.push_back(fence.timestamp);
+        }
+    }
+    if (!freeQueries_.empty()) {
+        glDeleteQueries(static_cast<GLsizei>(freeQueries_.size()), freeQueries_.data());
     }
 }
 
@@ -46,7 +64,17 @@ void FrameGate::cut(bool endsFrame) {
         // Nothing since the last fence: that one ends the frame as well.
         fences_.back().endsFrame = fences_.back().endsFrame || endsFrame;
     } else {
-        fences_.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), endsFrame});
+        GLuint timestamp = 0;
+        if (endsFrame && gpuTimestamps_) {
+            if (freeQueries_.empty()) {
+                freeQueries_.push_back(0);
+                glGenQueries(1, &freeQueries_.back());
+            }
+            timestamp = freeQueries_.back();
+            freeQueries_.pop_back();
+            glQueryCounter(timestamp, GL_TIMESTAMP);
+        }
+        fences_.push_back({glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0), endsFrame, timestamp});
         glFlush();
     }
     issued_ = false;
@@ -58,17 +86,35 @@ void FrameGate::waitUntilQueued(size_t queued) {
     while (fences_.size() > queued) {
         const Fence fence = fences_.front();
         fences_.pop_front();
-        // Bounded waits: a lost context must not hang the run.
-        for (int i = 0; i < 60; ++i) {
-            if (glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000) != GL_TIMEOUT_EXPIRED) {
-                break;
-            }
+        // Short waits, so that a cancel ends the wait, and a bounded number:
+        // a lost context must not hang the run.
+        const GLenum first = glClientWaitSync(fence.sync, GL_SYNC_FLUSH_COMMANDS_BIT, kWaitSliceNs);
+        GLenum status = first;
+        for (int i = 1; i < kWaitSlices && status == GL_TIMEOUT_EXPIRED && !cancelled_; ++i) {
+            status = glClientWaitSync(fence.sync, 0, kWaitSliceNs);
         }
         glDeleteSync(fence.sync);
         if (fence.endsFrame) {
-            finished_.push_back(Clock::now());
+            finished_.push_back(frameEnd(fence, first == GL_ALREADY_SIGNALED));
         }
     }
+}
+
+FrameEnd FrameGate::frameEnd(const Fence& fence, bool foundSignalled) {
+    FrameEnd end{nowMs(), foundSignalled};
+    if (fence.timestamp) {
+        // The fence came after the query: its result is there unless the
+        // wait gave up.
+        GLuint available = GL_FALSE;
+        glGetQueryObjectuiv(fence.timestamp, GL_QUERY_RESULT_AVAILABLE, &available);
+        if (available) {
+            GLuint64 stamp = 0;
+            glGetQueryObjectui64v(fence.timestamp, GL_QUERY_RESULT, &stamp);
+            end = {(static_cast<GLint64>(stamp) - gpuOrigin_) / 1e6, false};
+        }
+        freeQueries_.push_back(fence.timestamp);
+    }
+    return end;
 }
 
 bool FrameGate::next() {
@@ -136,10 +182,14 @@ void FrameGate::finish() {
     glFinish();
 }
 
-std::vector<FrameGate::Clock::time_point> FrameGate::takeFinishedFrames() {
-    std::vector<Clock::time_point> taken;
+std::vector<FrameEnd> FrameGate::takeFinishedFrames() {
+    std::vector<FrameEnd> taken;
     taken.swap(finished_);
     return taken;
+}
+
+double FrameGate::nowMs() const {
+    return std::chrono::duration<double, std::milli>(Clock::now() - origin_).count();
 }
 
 }  // namespace vistrel40

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "frameclock.h"
+
 namespace vistrel40 {
 
 // Paces the GPU work of a run, frame by frame. A short frame goes to the GPU
@@ -23,7 +25,10 @@ public:
     // Frames that took longer than this are cut into pieces this long.
     static constexpr double kCancelBudgetMs = 50;
 
-    explicit FrameGate(const std::atomic<bool>& cancelled) : cancelled_(cancelled) {}
+    // With `gpuTimestamps` (the context has timer queries) a frame's end is
+    // the GPU's own time stamp at its end, otherwise when its fence is seen
+    // signalled. Needs the context current.
+    explicit FrameGate(const std::atomic<bool>& cancelled, bool gpuTimestamps = false);
     // Forgets what is still queued; the frame loop finishes first.
     ~FrameGate();
     FrameGate(const FrameGate&) = delete;
@@ -47,23 +52,35 @@ public:
     void finish();
     bool cancelled() const { return cancelled_; }
 
-    // When each frame ended since the last call, as seen by the waits, in
-    // order. A frame ends when its last fence is seen signalled.
-    std::vector<Clock::time_point> takeFinishedFrames();
+    // When each frame ended since the last call, in order. A frame ends when
+    // its last fence signals.
+    std::vector<FrameEnd> takeFinishedFrames();
+    // Now on the clock of the frame ends.
+    double nowMs() const;
 
 private:
     struct Fence {
         GLsync sync;
         bool endsFrame;
+        // The time stamp query just before the fence of a frame's end; 0 when
+        // there is none.
+        GLuint timestamp;
     };
     enum class Cut { Whole, Budget, Finest };
 
     void cut(bool endsFrame);
     void waitUntilQueued(size_t queued);
+    // Where the frame that the fence ends ended.
+    FrameEnd frameEnd(const Fence& fence, bool foundSignalled);
 
     const std::atomic<bool>& cancelled_;
     std::deque<Fence> fences_;
-    std::vector<Clock::time_point> finished_;
+    const bool gpuTimestamps_;
+    // The same moment on the GPU's clock (nanoseconds) and on the CPU's.
+    GLint64 gpuOrigin_ = 0;
+    Clock::time_point origin_;
+    std::vector<GLuint> freeQueries_;
+    std::vector<FrameEnd> finished_;
     Cut mode_ = Cut::Finest;
     // The estimated GPU time of one cutting point (a `next` or a pass) of
     // this frame, and of the work issued since the last cut.

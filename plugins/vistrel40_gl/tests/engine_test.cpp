@@ -453,30 +453,43 @@ TEST(FrameGate, CutsOnlyFramesWhosePredecessorWasLong) {
 
 // Whole frames with one fence at their end, the next one issued while the
 // last may still be under way: after each frame, at most that frame is not
-// yet seen ended; finishing sees every end, in order.
+// yet seen ended; finishing sees every end, in order, and no end lies well
+// before the gate began or after it was seen. The GPU's time stamps, which
+// the gate maps onto its own clock, keep to the same.
 TEST(FrameGate, KeepsAtMostOneFrameQueuedBehindTheOneIssued) {
     TestSurface surface;
     ASSERT_TRUE(surface.context().makeCurrent());
     const std::atomic<bool> cancelled{false};
-    vistrel40::FrameGate gate(cancelled);
-    std::vector<vistrel40::FrameGate::Clock::time_point> ends;
-    for (size_t frame = 1; frame <= 4; ++frame) {
-        gate.beginFrame(5);
-        glClear(GL_COLOR_BUFFER_BIT);
-        EXPECT_TRUE(gate.next());
-        gate.endFrame();
-        for (const auto end : gate.takeFinishedFrames()) {
-            ends.push_back(end);
+    for (const bool timestamps : {false, true}) {
+        SCOPED_TRACE(timestamps ? "GPU time stamps" : "fences seen signalled");
+        vistrel40::FrameGate gate(cancelled, timestamps);
+        std::vector<double> ends;
+        // The gate reads the GPU's clock and its own one after the other:
+        // a thread put aside between the two shifts the ends a little, a
+        // wrong unit or origin would put them far out.
+        const double slackMs = 1000;
+        auto take = [&] {
+            const double seen = gate.nowMs();
+            for (const vistrel40::FrameEnd& end : gate.takeFinishedFrames()) {
+                EXPECT_GE(end.ms, -slackMs);
+                EXPECT_LE(end.ms, seen + slackMs);
+                ends.push_back(end.ms);
+            }
+        };
+        for (size_t frame = 1; frame <= 4; ++frame) {
+            gate.beginFrame(5);
+            glClear(GL_COLOR_BUFFER_BIT);
+            EXPECT_TRUE(gate.next());
+            gate.endFrame();
+            take();
+            EXPECT_GE(ends.size() + 1, frame);
+            EXPECT_LE(ends.size(), frame);
         }
-        EXPECT_GE(ends.size() + 1, frame);
-        EXPECT_LE(ends.size(), frame);
+        gate.finish();
+        take();
+        EXPECT_EQ(4u, ends.size());
+        EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
     }
-    gate.finish();
-    for (const auto end : gate.takeFinishedFrames()) {
-        ends.push_back(end);
-    }
-    EXPECT_EQ(4u, ends.size());
-    EXPECT_TRUE(std::is_sorted(ends.begin(), ends.end()));
 
     // A cancel stops the drawing at the next cutting point, cut or not.
     std::atomic<bool> stop{true};
