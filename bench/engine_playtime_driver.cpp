@@ -76,10 +76,10 @@ Run runOnce(const std::string& runEngine, const std::string& plugins, const std:
     Poco::Pipe errPipe;
     Poco::ProcessHandle process = Poco::Process::launch(runEngine, arguments, nullptr, &outPipe, &errPipe);
     // The log may outgrow a pipe's buffer before the result comes.
-    std::thread errDrain([&errPipe] {
+    std::string log;
+    std::thread errDrain([&errPipe, &log] {
         Poco::PipeInputStream err(errPipe);
-        std::string ignored;
-        Poco::StreamCopier::copyToString(err, ignored);
+        Poco::StreamCopier::copyToString(err, log);
     });
     std::string out;
     Poco::PipeInputStream outStream(outPipe);
@@ -87,6 +87,11 @@ Run runOnce(const std::string& runEngine, const std::string& plugins, const std:
     errDrain.join();
     Run run;
     if (process.wait() != 0) {
+        // The last line says why (a context the display refused, say).
+        std::string last = log.substr(0, log.find_last_not_of('\n') + 1);
+        last = last.substr(last.rfind('\n') + 1);
+        std::fprintf(stderr, "engine_playtime_driver: %s: %s\n", testId.c_str(),
+                     last.empty() ? "no output" : last.c_str());
         return run;
     }
     try {
@@ -167,7 +172,12 @@ int main(int argc, char** argv) {
         for (size_t k = 0; k < kPlaySeconds.size(); ++k) {
             const size_t p = (k + round) % kPlaySeconds.size();
             for (Case& c : cases) {
-                const Run run = runOnce(runEngine, c.plugins, c.testId, kPlaySeconds[p]);
+                // A run that could not start (the display now and then
+                // refuses a context) is made again, not counted.
+                Run run;
+                for (int attempt = 0; attempt < 3 && !run.ok; ++attempt) {
+                    run = runOnce(runEngine, c.plugins, c.testId, kPlaySeconds[p]);
+                }
                 if (!run.ok) {
                     std::fprintf(stderr, "engine_playtime_driver: %s failed\n", c.testId.c_str());
                     return 1;
