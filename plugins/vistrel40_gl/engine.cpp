@@ -206,6 +206,7 @@ bool Engine::init() {
     }
     loadTimeMs_ = static_cast<int>(millisecondsSince(start));
     loaded_ = true;
+    gate_->releaseIdleQueries();
     // Run may come on another thread.
     context_->detachThread();
     return true;

@@ -38,8 +38,13 @@ FrameGate::~FrameGate() {
             freeQueries_.push_back(fence.timestamp);
         }
     }
+    releaseIdleQueries();
+}
+
+void FrameGate::releaseIdleQueries() {
     if (!freeQueries_.empty()) {
         glDeleteQueries(static_cast<GLsizei>(freeQueries_.size()), freeQueries_.data());
+        freeQueries_.clear();
     }
 }
 

@@ -55,6 +55,10 @@ public:
     // When each frame ended since the last call, in order. A frame ends when
     // its last fence signals.
     std::vector<FrameEnd> takeFinishedFrames();
+    // Deletes the time stamp queries no frame in flight holds, while the
+    // context is current: a gate that outlives its context's hand-back (a
+    // test loaded, then skipped) must not call GL from its destructor.
+    void releaseIdleQueries();
     // Now on the clock of the frame ends.
     double nowMs() const;
 

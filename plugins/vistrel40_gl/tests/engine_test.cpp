@@ -382,6 +382,25 @@ TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
     EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
 }
 
+// A test skipped after its load is deleted with its context handed back,
+// current nowhere: nothing it holds may call GL then (a first call of a GL
+// function with no context current aborts the process). The process runs
+// no other test first, so no GL function is known before this one's load.
+TEST(EngineContext, ATestDeletedAfterItsLoadCallsNoGl) {
+    ScopedEnv playTime("VISTREL_PLAY_MS", "100");
+    TestSurface surface;
+    tfw::Descriptor descriptor = embeddedDescriptor("gl_alu2");
+    descriptor.env.width = surface.width();
+    descriptor.env.height = surface.height();
+    std::thread worker([&] {
+        TestRunner runner;
+        runner.loadTest(VISTREL40_PLUGIN_DIR, descriptor, &surface.context());
+        ASSERT_EQ(tfw::Result::OK, runner.getResult().results.at(0).status);
+        ASSERT_EQ(EGL_NO_CONTEXT, eglGetCurrentContext());
+    });
+    worker.join();
+}
+
 // A renderer that frees its per-frame buffers gets the same memory back on
 // the next frame instead of fresh pages from the system: once a test has
 // loaded, blocks of a megabyte come from the heap, and freeing 80 of them
