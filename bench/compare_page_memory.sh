@@ -100,13 +100,7 @@ echo "compare file: $(stat -c %s "$compare") bytes, $(sqlite3 "$compare" "SELECT
 index=$("$root/scripts/sync-server.sh" start "$work/tree" | tail -n 1) || fatal "sync server"
 printf '{"sync_hosts": ["%s"]}\n' "$index" >"$TOVIRA_SETTINGS"
 
-/usr/bin/time -v -o "$work/time.txt" "$program" >"$work/stdout.txt" 2>&1 &
-pid=$!
-wait_for 60 logged "askSync" || fatal "the download question"
-answer_box "Vistrel GL" Return || fatal "the download question answered"
-wait_for 120 has_window "Vistrel GL" 1000 || fatal "the main window"
-main=$(window "Vistrel GL" 1000)
-eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/w/')"
+start_synced /usr/bin/time -v -o "$work/time.txt"
 xdotool windowfocus --sync "$main" 2>/dev/null
 # The compare button: the middle one of the bottom row.
 xdotool mousemove $((wX + wWIDTH / 2)) $((wY + wHEIGHT - 40)) click 1

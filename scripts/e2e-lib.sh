@@ -88,11 +88,12 @@ serve_sync_tree() {
 
 logged_times() { grep -c -F -- "$1" "$work/stdout.txt"; }
 
-# Starts $program on the served tree, accepts the download with Return and
-# waits for the main window: sets $pid, $main and its geometry wX, wY,
+# Starts $program on the served tree (behind the command given, if any:
+# start_synced /usr/bin/time -v -o FILE), accepts the download with Return
+# and waits for the main window: sets $pid, $main and its geometry wX, wY,
 # wWIDTH and wHEIGHT.
 start_synced() {
-  "$program" >"$work/stdout.txt" 2>&1 &
+  "$@" "$program" >"$work/stdout.txt" 2>&1 &
   pid=$!
   wait_for 60 eval '(($(logged_times askSync) > 0))' || fatal "the download question"
   answer_box "Vistrel GL" Return || fatal "the download accepted"
