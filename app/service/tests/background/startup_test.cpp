@@ -109,9 +109,13 @@ TEST_F(StartupTest, AnUnreadableDatabaseIsKeptAsideAndTheUserToldOnce) {
         {"not a database", [&] { std::ofstream(path, std::ios::trunc) << std::string(8192, '\x17'); }},
         {"a page damaged",
          [&] {
+             // Flipped, not overwritten: the encrypted page may hold any
+             // byte there, the one written among them.
              std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+             file.seekg(3 * 1024 + 500);
+             const char byte = static_cast<char>(file.get());
              file.seekp(3 * 1024 + 500);
-             file.put('\x42');
+             file.put(static_cast<char>(byte ^ 0xff));
          }},
     };
     for (const auto& damage : cases) {
