@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
+#include <QValidator>
 
 #include <climits>
 
@@ -79,6 +80,48 @@ void scrollInPlace(QWidget* content) {
     content->setAutoFillBackground(false);
 }
 
+// The most characters an account field takes, as many as the network
+// services remember of a user name.
+constexpr int kMaxAccountCharacters = 256;
+
+// Whether the two UTF-16 units before `end` are a surrogate pair: one
+// character.
+bool pairEndsAt(const QString& text, int end) {
+    return end >= 2 && text.at(end - 1).isLowSurrogate() && text.at(end - 2).isHighSurrogate();
+}
+
+// Steps back from `end` over up to `count` characters; leaves in `count`
+// those that were not there.
+int stepBack(const QString& text, int end, int& count) {
+    for (; count > 0 && end > 0; --count) {
+        end -= pairEndsAt(text, end) ? 2 : 1;
+    }
+    return end;
+}
+
+// Keeps a field to kMaxAccountCharacters characters. Unlike
+// QLineEdit::setMaxLength, which counts UTF-16 units, it gives a character
+// outside the Basic Multilingual Plane the room of one and never cuts it in
+// two.
+class AccountFieldLimit : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int& cursor) const override {
+        int excess = -kMaxAccountCharacters;
+        for (int end = text.size(); end > 0; end -= pairEndsAt(text, end) ? 2 : 1) {
+            ++excess;
+        }
+        // What was just typed or pasted ends at the cursor and loses its
+        // end, so that the text after the cursor stays.
+        const int from = stepBack(text, cursor, excess);
+        text.remove(from, cursor - from);
+        cursor = from;
+        text.truncate(stepBack(text, text.size(), excess));
+        return Acceptable;
+    }
+};
+
 }  // namespace
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent), form(new Ui::OptionsPage) {
@@ -112,6 +155,12 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent), form(new Ui::Option
     form->customResWidthEdit->setValidator(new QIntValidator(0, INT_MAX, form->customResWidthEdit));
     form->customResHeightEdit->setValidator(new QIntValidator(0, INT_MAX, form->customResHeightEdit));
     form->rememberCheckButton->setChecked(true);
+    auto* accountFieldLimit = new AccountFieldLimit(this);
+    for (QLineEdit* edit :
+         {form->userLineEdit, form->passLineEdit, form->registerUserLineEdit, form->registerPassLineEdit1,
+          form->registerPassLineEdit2, form->registerEmailLineEdit}) {
+        edit->setValidator(accountFieldLimit);
+    }
 
     QPushButton* const brightnessButtons[] = {form->brightness0Button, form->brightness25Button,
                                               form->brightness50Button, form->brightness75Button,

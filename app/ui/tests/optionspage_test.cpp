@@ -2,8 +2,10 @@
 // resolution and brightness calls, clearing the history, the maker's links
 // and the licence texts, and the account section: field checks in their
 // order, login and logout, registration, and where passwords stay.
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -405,6 +407,62 @@ private slots:
         for (const QString& reason : reasons) {
             QVERIFY(options.part(reason.toUtf8().constData())->isVisible());
         }
+    }
+
+    // Pasted into a field, with the text it had and where its cursor was;
+    // what the field keeps. A character outside the Basic Multilingual Plane
+    // is two UTF-16 units and counts as one.
+    void accountFieldsTakeAtMost256Characters_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        const QString mixed = QString::fromUtf8("Ünïcødé用户");
+        const QString wide = QString::fromUtf8("😀");
+        QTest::newRow("256 characters, all kept") << "" << 0 << wide.repeated(256) << wide.repeated(256);
+        QTest::newRow("10,000 characters of two and three bytes")
+            << "" << 0 << mixed.repeated(1112).left(10000) << mixed.repeated(29).left(256);
+        QTest::newRow("10,000 characters of four bytes")
+            << "" << 0 << wide.repeated(10000) << wide.repeated(256);
+        QTest::newRow("characters of four bytes after an odd start")
+            << "a" << 1 << wide.repeated(300) << "a" + wide.repeated(255);
+        QTest::newRow("into the middle, what follows stays")
+            << "abc" << 1 << QString(300, 'x') << "a" + QString(253, 'x') + "bc";
+    }
+    void accountFieldsTakeAtMost256Characters() {
+        QFETCH(QString, before);
+        QFETCH(int, cursor);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        Options options;
+        QGuiApplication::clipboard()->setText(pasted);
+        auto paste = [&](std::initializer_list<const char*> names) {
+            for (const char* name : names) {
+                QLineEdit* field = options.edit(name);
+                field->setText(before);
+                field->setCursorPosition(cursor);
+                field->setFocus(Qt::OtherFocusReason);
+                QTest::keySequence(field, QKeySequence::Paste);
+                QVERIFY2(field->text() == kept,
+                         qPrintable(QString("%1 holds %2 UTF-16 units").arg(name).arg(field->text().size())));
+            }
+        };
+        // A field left empty by a failure would wait on the missing-parameters box.
+        paste({"userLineEdit", "passLineEdit"});
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        options.button("loginButton")->click();
+        options.button("registerButton")->click();
+        paste({"registerUserLineEdit", "registerPassLineEdit1", "registerPassLineEdit2",
+               "registerEmailLineEdit"});
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        options.button("submitButton")->click();
+        const std::string sent = kept.toStdString();
+        QCOMPARE(options.service.calls,
+                 (Calls{"login " + sent + " " + sent, "signUp " + sent + " " + sent + " " + sent}));
     }
 
     void registrationFieldsSayWhatTheyWant() {

@@ -66,7 +66,8 @@ public:
     Status logout();
     Status registerUser(const std::string& email, const Credentials& credentials);
     // The user name of the last successful login or registration that no
-    // logout has ended; empty when none.
+    // logout has ended; empty when none, and when that name was no UTF-8 or
+    // longer than 256 characters, which are not remembered.
     std::string getStoredUserName() const;
 
     Services(const Services&) = delete;

@@ -4,15 +4,26 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+
+#include "controlcharacters.h"
 
 namespace tovira {
 
 namespace {
 
 const char* const kFileName = "tovira_user";
-// A user name is short; anything longer is not a file of ours.
-constexpr size_t kMaxNameBytes = 4096;
+// As many as the account forms take; a character is at most four bytes.
+constexpr size_t kMaxNameCharacters = 256;
+constexpr size_t kMaxNameBytes = 4 * kMaxNameCharacters;
+
+// Only a name that can be kept whole is kept: a name cut to fit would be
+// another user's, or end in half a character.
+bool fits(const std::string& userName) {
+    const size_t characters = qel::countUtf8Characters(userName);
+    return characters != std::string::npos && characters <= kMaxNameCharacters;
+}
 
 }  // namespace
 
@@ -28,15 +39,33 @@ std::string UserStore::read() const {
     if (fd < 0) {
         return std::string();
     }
-    std::string name(kMaxNameBytes, '\0');
-    const ssize_t count = ::read(fd, &name[0], name.size());
+    // One byte more than any name tells a file that holds none.
+    std::string name(kMaxNameBytes + 1, '\0');
+    size_t filled = 0;
+    bool failed = false;
+    while (filled < name.size()) {
+        const ssize_t count = ::read(fd, &name[filled], name.size() - filled);
+        if (count > 0) {
+            filled += static_cast<size_t>(count);
+        } else if (count == 0 || errno != EINTR) {
+            failed = count < 0;
+            break;
+        }
+    }
     ::close(fd);
-    name.resize(count > 0 ? static_cast<size_t>(count) : 0);
-    return name;
+    name.resize(filled);
+    // What an earlier program cut inside a character, or a file grown past
+    // any name, is no stored user rather than a name nobody typed.
+    return !failed && fits(name) ? name : std::string();
 }
 
 bool UserStore::write(const std::string& userName) const {
     if (directory_.empty()) {
+        return false;
+    }
+    if (!fits(userName)) {
+        // The name stored before is no longer the user's.
+        remove();
         return false;
     }
     // Written beside the final file and renamed over it, so that a reader

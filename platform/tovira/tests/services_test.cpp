@@ -9,6 +9,8 @@
 #include <Poco/StreamCopier.h>
 #include <Poco/TemporaryFile.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -197,6 +199,94 @@ TEST_F(ServicesTest, AccountRulesAndTheRememberedName) {
     ASSERT_FALSE(services->logout().error());
     EXPECT_EQ("", services->getStoredUserName());
     EXPECT_FALSE(Poco::File(path() + "/tovira_user").exists());
+}
+
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// A name's size and last bytes, bytes from 0x80 on as \xHH: enough to see
+// where a name was cut, which printing it whole would bury.
+std::string ending(const std::string& name) {
+    std::string text = std::to_string(name.size()) + " bytes ending \"";
+    for (size_t i = name.size() - std::min<size_t>(name.size(), 12); i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+        text += byte < 0x80 ? std::string(1, name[i]) : std::string(hex);
+    }
+    return text + "\"";
+}
+
+// "tester" and 1,000 times "Ünïcødé用户": 9,006 characters, 17,006 bytes.
+std::string seventeenThousandBytes() {
+    return "tester" + repeated("Ünïcødé用户", 1000);
+}
+
+// A name is remembered whole or not at all, across a restart: up to 256
+// characters of any width are kept; a longer name leaves no name behind,
+// neither a cut one nor the one stored before it.
+TEST_F(ServicesTest, TheRememberedNameComesBackWholeAfterARestart) {
+    const struct {
+        const char* name;
+        std::string user;
+        bool kept;
+    } cases[] = {
+        {"256 ASCII characters", std::string(256, 'a'), true},
+        {"256 characters of two bytes", repeated("ü", 256), true},
+        {"256 characters of three bytes", repeated("用", 256), true},
+        {"256 characters of four bytes", repeated("😀", 256), true},
+        {"257 characters", "b" + repeated("😀", 256), false},
+        {"17,006 bytes", seventeenThousandBytes(), false},
+        {"4,096th byte inside a character", std::string(4094, 'a') + "用", false},
+    };
+    ASSERT_EQ(17006u, seventeenThousandBytes().size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool registering : {false, true}) {
+            SCOPED_TRACE(registering ? "registered" : "logged in");
+            start();
+            ASSERT_FALSE(services->login({"ann", "pw"}).error());
+            const tovira::Status status =
+                registering ? services->registerUser("a@b", {c.user, "pw"}) : services->login({c.user, "pw"});
+            ASSERT_FALSE(status.error());
+            start();
+            const std::string wanted = c.kept ? c.user : std::string();
+            const std::string stored = services->getStoredUserName();
+            EXPECT_TRUE(stored == wanted) << "read " << ending(stored) << ", wanted " << ending(wanted);
+        }
+    }
+}
+
+// What an earlier program left, or a damaged disk: a file that holds no
+// whole name of at most 256 characters is no stored user, never a name cut
+// somewhere or with a character no one typed.
+TEST_F(ServicesTest, AStoredFileThatIsNoWholeNameIsNoStoredUser) {
+    const std::string longest = repeated("😀", 256);
+    const struct {
+        const char* name;
+        std::string content;
+        std::string read;
+    } cases[] = {
+        {"256 characters of four bytes", longest, longest},
+        {"the 17,006-byte name", seventeenThousandBytes(), ""},
+        {"that name cut at 4,096 bytes", seventeenThousandBytes().substr(0, 4096), ""},
+        {"a name cut inside its last character", longest.substr(0, longest.size() - 1), ""},
+        {"a byte that is no UTF-8", "ann\xFF", ""},
+        {"an overlong form", "ann\xC0\xAF", ""},
+        {"a surrogate", "ann\xED\xA0\x80", ""},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(path() + "/tovira_user", c.content);
+        const std::string stored = services->getStoredUserName();
+        EXPECT_TRUE(stored == c.read) << "read " << ending(stored) << ", wanted " << ending(c.read);
+    }
 }
 
 TEST_F(ServicesTest, JournalKeepsCallsInOrderAndNoPassword) {

@@ -85,6 +85,19 @@ std::string replaceControls(const std::string& text, Controls controls) {
     return out;
 }
 
+std::size_t countUtf8Characters(const std::string& text) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++characters) {
+        char32_t codePoint = 0;
+        const std::size_t length = decode(text, at, codePoint);
+        if (length == 0) {
+            return std::string::npos;
+        }
+        at += length;
+    }
+    return characters;
+}
+
 std::string excerpt(const std::string& text, std::size_t maxCharacters) {
     const std::string shown = replaceControls(text, Controls::Terminal);
     // Now well-formed: every byte that does not continue a character starts one.

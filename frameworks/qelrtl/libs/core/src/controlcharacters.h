@@ -21,6 +21,11 @@ enum class Controls {
 // UTF-8) replaced by U+FFFD; the rest is kept as it is.
 std::string replaceControls(const std::string& text, Controls controls);
 
+// The number of characters of well-formed UTF-8 text; std::string::npos
+// where the text is none (a byte that starts no character, a character cut
+// short, an overlong form, a surrogate).
+std::size_t countUtf8Characters(const std::string& text);
+
 // The text fit for a terminal (Controls::Terminal), cut after
 // `maxCharacters` characters with "…" added when it was longer.
 std::string excerpt(const std::string& text, std::size_t maxCharacters);

@@ -53,4 +53,26 @@ TEST(ControlCharactersTest, AnExcerptIsCutAtACharacterAndShowsNoControl) {
     EXPECT_EQ(std::string("\xC3\xBC\xC3\xBC") + "\xE2\x80\xA6", qel::excerpt("\xC3\xBC\xC3\xBC\xC3\xBC", 2));
 }
 
+TEST(ControlCharactersTest, CharactersAreCountedInWellFormedUtf8Only) {
+    const std::size_t none = std::string::npos;
+    const struct {
+        std::string text;
+        std::size_t characters;
+    } cases[] = {
+        {"", 0},
+        {std::string("a\0b", 3), 3},
+        {"\xC3\xBC\xE7\x94\xA8\xF0\x9F\x98\x80", 3},
+        {"a\xE7\x94", none},
+        {"\xF0\x9F\x98", none},
+        {"\x80", none},
+        {"\xC0\xAF", none},
+        {"\xED\xA0\x80", none},
+        {"\xF4\x90\x80\x80", none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        EXPECT_EQ(c.characters, qel::countUtf8Characters(c.text));
+    }
+}
+
 }  // namespace
