@@ -93,7 +93,8 @@ const unsigned long kMaxPlayMs = 24UL * 60 * 60 * 1000;
 // A whole number of milliseconds from 1 to kMaxPlayMs, as the engine
 // plug-in's cap; false with the problem for anything else.
 bool checkPlayMs(const std::string& name, const std::string& value, std::string& problem) {
-    const bool digits = !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
+    const bool digits =
+        !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
     const unsigned long ms = digits ? std::stoul(value) : 0;
     if (ms >= 1 && ms <= kMaxPlayMs) {
         return true;
@@ -151,16 +152,12 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             return false;
         }
         const std::string value = argv[++i];
-        if (arg == "--basepath" || arg == "-b") {
-            if (!cleanPath(arg, value, options.basePath, problem)) {
-                return false;
-            }
-        } else if (arg == "--appdata") {
-            if (!cleanPath(arg, value, options.appData, problem)) {
-                return false;
-            }
-        } else if (arg == "--cache") {
-            if (!cleanPath(arg, value, options.cache, problem)) {
+        std::string* folder = arg == "--basepath" || arg == "-b" ? &options.basePath
+                              : arg == "--appdata"               ? &options.appData
+                              : arg == "--cache"                 ? &options.cache
+                                                                 : nullptr;
+        if (folder != nullptr) {
+            if (!cleanPath(arg, value, *folder, problem)) {
                 return false;
             }
         } else if (arg == "--tests") {
