@@ -14,7 +14,7 @@ packages=(
   pocl-opencl-icd ocl-icd-libopencl1 ocl-icd-opencl-dev opencl-headers clinfo
   pciutils fonts-dejavu-core fonts-noto-cjk fontconfig libxml2-utils valgrind
   clang libclang-rt-14-dev
-  nginx curl rapidjson-dev nlohmann-json3-dev
+  nginx curl rapidjson-dev nlohmann-json3-dev faketime
   libpng-dev
 )
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "controlcharacters.h"
 
 namespace {
@@ -72,6 +74,9 @@ void Console::clearLive() {
 }
 
 void Console::write(const std::string& text) {
-    std::fputs(text.c_str(), out_);
-    std::fflush(out_);
+    errno = 0;
+    const bool written = std::fputs(text.c_str(), out_) != EOF && std::fflush(out_) == 0;
+    if (!written && outputError_ == 0) {
+        outputError_ = errno != 0 ? errno : EIO;
+    }
 }

@@ -22,6 +22,9 @@ public:
     void end(const std::string& text);
     // A whole line on the error stream, the live line cleared first.
     void error(const std::string& text);
+    // The errno of the first write to the output that failed (a full disk,
+    // /dev/full); 0 while every one went through.
+    int outputError() const { return outputError_; }
 
 private:
     // Clears the live line and breaks a begun one before another line.
@@ -35,4 +38,5 @@ private:
     bool liveShown_ = false;
     std::string begun_;
     bool begunShown_ = false;
+    int outputError_ = 0;
 };

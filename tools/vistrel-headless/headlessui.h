@@ -39,8 +39,8 @@ public:
     void expectSession() { sessionExpected_ = true; }
     // From any thread: the user asked the program to stop with `signal`.
     void interrupt(int signal);
-    // 128 + the stop signal's number (130 for SIGINT, 143 for SIGTERM); 0
-    // while there was none.
+    // 128 + the stop signal's number (129 for SIGHUP, 130 for SIGINT, 143
+    // for SIGTERM); 0 while there was none.
     int signalStatus() const;
     // Waits until the cursor's first rows have arrived.
     void waitForRows(Cursor& cursor);

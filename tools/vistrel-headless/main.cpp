@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,9 @@
 #include "communitydatagateway.h"
 #include "console.h"
 #include "controlcharacters.h"
+#include "dictionary.h"
+#include "errorkeys.h"
+#include "exceptiontext.h"
 #include "format.h"
 #include "headlessui.h"
 #include "instancelock.h"
@@ -113,6 +119,22 @@ std::FILE* detachStandardOutput(const std::string& logPath) {
     return out;
 }
 
+// Says that standard output could not be written; the exit status for it.
+int outputFailed(int error) {
+    std::fprintf(stderr, "vistrel-headless: standard output could not be written: %s\n",
+                 std::strerror(error != 0 ? error : EIO));
+    return 2;
+}
+
+// The title of the service's fatal error in the user's language, for a
+// failure before the service runs.
+std::string internalErrorTitle() {
+    Dictionary dictionary;
+    dictionary.loadFromResources();
+    dictionary.setLanguage(systemLocaleName());
+    return dictionary.translate((std::string(ErrorKeys::InternalError) + "Title").c_str());
+}
+
 std::string translated(BenchmarkService& service, const std::string& key) {
     return service.translate(key.c_str());
 }
@@ -127,7 +149,8 @@ bool printSession(Console& console, HeadlessUi& ui, BenchmarkService& service, D
     std::vector<ResultRow> rows = sessionResults(ui, service, session.id);
     const UnlistedResults unlisted = unlistedResults(store, session.id, listed);
     rows.insert(rows.end(), unlisted.rows.begin(), unlisted.rows.end());
-    console.line("Session " + session.title + " (" + session.configuration + ")");
+    console.line("Session " + session.title + " (" + session.configuration + ")" +
+                 (session.finished ? "" : " not finished"));
     for (const std::string& line :
          resultsTable(rows, incompatible, [&](const std::string& key) { return translated(service, key); })) {
         console.line(line);
@@ -159,7 +182,7 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
     const std::vector<ListedTest> listed = listedTests(ui, service);
     if (options.listSessions) {
         // Listing runs nothing: old failures do not make it fail.
-        for (const StoredSession& session : storedSessions(ui, service)) {
+        for (const StoredSession& session : storedSessions(store)) {
             if (ui.signalStatus() != 0) {
                 break;
             }
@@ -180,6 +203,7 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
         console.line("This machine's test list is empty");
         return 0;
     }
+    const StartedSession started(store);
     ui.expectSession();
     if (options.tests.empty()) {
         service.runAllTests();
@@ -201,7 +225,7 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
         service.runSelectedTests();
     }
 
-    RunReport report(console, ui, service, static_cast<int>(selection.run.size()));
+    RunReport report(console, ui, service, started, static_cast<int>(selection.run.size()));
     ui.setAfterEvents([&] { report.update(); });
     ui.pump([&] { return ui.resultsShown(); });
     ui.setAfterEvents(nullptr);
@@ -209,12 +233,12 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
         return ui.failure();
     }
     report.finish();
-    const std::vector<StoredSession> sessions = storedSessions(ui, service);
-    if (sessions.empty()) {
+    const std::optional<StoredSession> session = started.find();
+    if (!session) {
         console.error("vistrel-headless: no session was stored");
         return 2;
     }
-    const bool allOk = printSession(console, ui, service, store, sessions.back(), listed, selection.incompatible);
+    const bool allOk = printSession(console, ui, service, store, *session, listed, selection.incompatible);
     return ui.failure() != 0 ? ui.failure() : (allOk ? 0 : 1);
 }
 
@@ -238,7 +262,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : outputFailed(errno);
     }
     if (options.verbose) {
         auto* errors = new TerminalLogSink;
@@ -283,11 +307,20 @@ int main(int argc, char** argv) {
             *service, ProgramLocations{systemLocaleName(), options.appData, options.cache, options.basePath});
         const int status = drive(console, ui, *service, options);
         service.reset();
-        return ui.signalStatus() != 0 ? ui.signalStatus() : status;
+        if (ui.signalStatus() != 0) {
+            return ui.signalStatus();
+        }
+        // The results are stored; only what the user reads about them is lost.
+        if (console.outputError() != 0) {
+            const int failed = outputFailed(console.outputError());
+            return status == 2 ? status : failed;
+        }
+        return status;
     } catch (const std::exception& e) {
-        qel::log::write(qel::log::eError, qel::format("%s") % e.what());
-        std::fprintf(stderr, "vistrel-headless: %s\n",
-                     qel::replaceControls(e.what(), qel::Controls::Terminal).c_str());
+        const std::string text = exceptionText(e);
+        qel::log::write(qel::log::eError, qel::format("%s") % text);
+        std::fprintf(stderr, "vistrel-headless: %s: %s\n", internalErrorTitle().c_str(),
+                     qel::replaceControls(text, qel::Controls::Terminal).c_str());
         return 2;
     }
 }

@@ -17,7 +17,8 @@ const char* const kUsage =
     "  --tests ID,ID           the tests to run (default: every test of this machine's list\n"
     "                          but those that run alone); a test that runs alone is named\n"
     "                          by itself\n"
-    "  --play-ms N             play each test N milliseconds at most\n"
+    "  --play-ms N             play each test N milliseconds at most, N from 1 to 86400000\n"
+    "                          (default: VISTREL_PLAY_MS when set, else each test's own time)\n"
     "  --decline-sync          answer a download question with no, which stops the service\n"
     "  --list-sessions         print the stored sessions and their results, run nothing\n"
     "  --verbose               the log on standard error too\n"
@@ -26,9 +27,11 @@ const char* const kUsage =
     "Exit status:\n"
     "  0  every selected test ended OK, or INCOMPATIBLE on this machine\n"
     "  1  a test ended FAILED or CANCELLED, or the download was declined and nothing ran\n"
-    "  2  a fatal error: a bad command line, --tests refused, a fatal service error\n"
-    "  130, 143  stopped by SIGINT (Ctrl+C) or SIGTERM: a running test ends CANCELLED and\n"
-    "     the session's table is printed; a second signal ends the program at once\n";
+    "  2  a fatal error: a bad command line or VISTREL_PLAY_MS, --tests refused, a fatal\n"
+    "     service error, standard output that could not be written\n"
+    "  129, 130, 143  stopped by SIGHUP, SIGINT (Ctrl+C) or SIGTERM: a running test ends\n"
+    "     CANCELLED (one stopped between its load and its run stores nothing) and the\n"
+    "     session's table is printed; a second signal ends the program at once\n";
 
 namespace {
 
@@ -62,13 +65,43 @@ std::string defaultBasePath() {
     return directory;
 }
 
-// The absolute, cleaned form of a folder given on the command line.
-std::string cleanPath(const std::string& path) {
-    std::string clean = std::filesystem::absolute(path).lexically_normal().string();
+// The absolute, cleaned form of a folder given on the command line; false
+// with the problem for an empty name, or a relative one without a working
+// directory to resolve it in (deleted meanwhile).
+bool cleanPath(const std::string& option, const std::string& path, std::string& clean, std::string& problem) {
+    if (path.empty()) {
+        problem = option + " needs a folder, not an empty name";
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) {
+        problem = option + " " + path + ": the working directory to find it in cannot be read (" +
+                  error.message() + "); give an absolute path";
+        return false;
+    }
+    clean = absolute.lexically_normal().string();
     while (clean.size() > 1 && clean.back() == '/') {
         clean.pop_back();
     }
-    return clean;
+    return true;
+}
+
+// The longest play time a test may be given: a day.
+const unsigned long kMaxPlayMs = 24UL * 60 * 60 * 1000;
+
+// A whole number of milliseconds from 1 to kMaxPlayMs, as the engine
+// plug-in's cap; false with the problem for anything else.
+bool checkPlayMs(const std::string& name, const std::string& value, std::string& problem) {
+    const bool digits =
+        !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned long ms = digits ? std::stoul(value) : 0;
+    if (ms >= 1 && ms <= kMaxPlayMs) {
+        return true;
+    }
+    problem = name + " needs a whole number of milliseconds from 1 to " + std::to_string(kMaxPlayMs) + ", not \"" +
+              value + "\"";
+    return false;
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -119,12 +152,14 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             return false;
         }
         const std::string value = argv[++i];
-        if (arg == "--basepath" || arg == "-b") {
-            options.basePath = cleanPath(value);
-        } else if (arg == "--appdata") {
-            options.appData = cleanPath(value);
-        } else if (arg == "--cache") {
-            options.cache = cleanPath(value);
+        std::string* folder = arg == "--basepath" || arg == "-b" ? &options.basePath
+                              : arg == "--appdata"               ? &options.appData
+                              : arg == "--cache"                 ? &options.cache
+                                                                 : nullptr;
+        if (folder != nullptr) {
+            if (!cleanPath(arg, value, *folder, problem)) {
+                return false;
+            }
         } else if (arg == "--tests") {
             options.tests = splitList(value);
             if (options.tests.empty()) {
@@ -132,12 +167,20 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
                 return false;
             }
         } else {
-            if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
-                problem = "--play-ms needs a number of milliseconds, not " + value;
+            if (!checkPlayMs(arg, value, problem)) {
                 return false;
             }
             options.playMs = value;
         }
+    }
+    // The engine plug-in reads the variable itself and takes what it cannot
+    // read for no cap at all; --play-ms replaces it.
+    const std::string playMsVariable = environment("VISTREL_PLAY_MS");
+    if (options.playMs.empty() && !playMsVariable.empty()) {
+        if (!checkPlayMs("VISTREL_PLAY_MS", playMsVariable, problem)) {
+            return false;
+        }
+        options.playMs = playMsVariable;
     }
     if (options.basePath.empty()) {
         options.basePath = defaultBasePath();

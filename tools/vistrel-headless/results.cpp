@@ -10,6 +10,7 @@
 #include "controlcharacters.h"
 #include "cursor.h"
 #include "datagateway.h"
+#include "displaywidth.h"
 #include "headlessui.h"
 
 namespace {
@@ -81,12 +82,10 @@ std::string variantHeading(const std::string& postfix) {
     return postfix == "_off" ? "Offscreen" : postfix;
 }
 
-// The columns a text takes on the terminal, one a character as the console
-// shows it (names of other scripts have characters of several bytes).
+// The columns a text takes on the terminal as the console shows it: a
+// Japanese or Chinese name takes two a character.
 size_t columns(const std::string& text) {
-    const std::string shown = qel::replaceControls(text, qel::Controls::Terminal);
-    return static_cast<size_t>(std::count_if(shown.begin(), shown.end(),
-                                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return displayWidth(qel::replaceControls(text, qel::Controls::Terminal));
 }
 
 std::string padded(const std::string& text, size_t width) {
@@ -111,16 +110,30 @@ std::vector<ListedTest> listedTests(HeadlessUi& ui, BenchmarkService& service) {
     return tests;
 }
 
-std::vector<StoredSession> storedSessions(HeadlessUi& ui, BenchmarkService& service) {
+std::vector<StoredSession> storedSessions(DataGateway& store) {
     std::vector<StoredSession> sessions;
-    forEachRow(ui, service.getSessionsPointer(), [&](Row& row) {
-        if (row.number("_id") >= 0) {
-            sessions.push_back(StoredSession{row.number("_id"), row.text("title"), row.text("configuration")});
-        }
-    });
+    for (const Session& session : store.getSessions()) {
+        sessions.push_back(
+            StoredSession{session.getId(), session.getTitle(), session.getConfigurationName(), session.isFinished()});
+    }
     std::sort(sessions.begin(), sessions.end(),
               [](const StoredSession& a, const StoredSession& b) { return a.id < b.id; });
     return sessions;
+}
+
+StartedSession::StartedSession(DataGateway& store) : store_(store) {
+    for (const StoredSession& session : storedSessions(store)) {
+        before_.push_back(session.id);
+    }
+}
+
+std::optional<StoredSession> StartedSession::find() const {
+    for (const StoredSession& session : storedSessions(store_)) {
+        if (std::find(before_.begin(), before_.end(), session.id) == before_.end()) {
+            return session;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<ResultRow> sessionResults(HeadlessUi& ui, BenchmarkService& service, long long sessionId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct StoredSession {
     long long id = 0;
     std::string title;
     std::string configuration;
+    // False for the running session, and for one whose program ended
+    // before it did (killed, a power cut).
+    bool finished = false;
 };
 
 using Translate = std::function<std::string(const std::string& key)>;
@@ -49,8 +53,25 @@ using Translate = std::function<std::string(const std::string& key)>;
 // The service's answers, read through its cursors; each call waits for the
 // rows while the service goes on working.
 std::vector<ListedTest> listedTests(HeadlessUi& ui, BenchmarkService& service);
-// Oldest first, without the best-results row.
-std::vector<StoredSession> storedSessions(HeadlessUi& ui, BenchmarkService& service);
+// Every session the results database holds, oldest first; ids before 1970
+// are negative.
+std::vector<StoredSession> storedSessions(DataGateway& store);
+
+// The session a run of the service stores. Its id is the service's clock at
+// its start, which may lie before that of any session stored earlier (a
+// clock set back): it is told by being the one the store lacked before.
+class StartedSession {
+public:
+    // Notes the sessions stored so far; made before the run starts.
+    explicit StartedSession(DataGateway& store);
+
+    // The session stored since; none before the service has stored it.
+    std::optional<StoredSession> find() const;
+
+private:
+    DataGateway& store_;
+    std::vector<long long> before_;
+};
 std::vector<ResultRow> sessionResults(HeadlessUi& ui, BenchmarkService& service, long long sessionId);
 
 // What the session's result cursor leaves out, read from the results

@@ -8,8 +8,9 @@
 #include "headlessui.h"
 #include "results.h"
 
-RunReport::RunReport(Console& console, HeadlessUi& ui, BenchmarkService& service, int total)
-    : console_(console), ui_(ui), service_(service), total_(total) {}
+RunReport::RunReport(Console& console, HeadlessUi& ui, BenchmarkService& service, const StartedSession& session,
+                     int total)
+    : console_(console), ui_(ui), service_(service), session_(session), total_(total) {}
 
 void RunReport::update() {
     for (const std::string& id : ui_.takeStartedTests()) {
@@ -30,12 +31,14 @@ void RunReport::endCurrent() {
     if (current_.empty()) {
         return;
     }
-    if (sessionId_ < 0) {
-        // The running session is the newest one.
-        const std::vector<StoredSession> sessions = storedSessions(ui_, service_);
-        sessionId_ = sessions.empty() ? -2 : sessions.back().id;
+    if (!sessionId_) {
+        // Stored before its first test started.
+        if (const std::optional<StoredSession> started = session_.find()) {
+            sessionId_ = started->id;
+        }
     }
-    const std::vector<ResultRow> rows = sessionResults(ui_, service_, sessionId_);
+    const std::vector<ResultRow> rows =
+        sessionId_ ? sessionResults(ui_, service_, *sessionId_) : std::vector<ResultRow>();
     const auto found =
         std::find_if(rows.begin(), rows.end(), [&](const ResultRow& row) { return row.testId == current_; });
     console_.end(found != rows.end()

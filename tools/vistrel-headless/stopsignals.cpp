@@ -10,7 +10,9 @@
 
 namespace {
 
-const int kSignals[] = {SIGINT, SIGTERM};
+// SIGHUP too: a closed terminal or a dropped remote login stops the session
+// as Ctrl+C does, rather than leave it unfinished.
+const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Lock-free, and so safe to use in a handler.
 std::atomic<int> received{0};

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-// Ctrl+C and SIGTERM as the user's stop: the first SIGINT or SIGTERM is
+// Ctrl+C, SIGTERM and SIGHUP as the user's stop: the first of them is
 // handed to `onSignal` on a thread of the watcher's own (the handler only
 // writes its number to a pipe); a second one ends the process at once with
 // status 128 + its number. One watcher per process.

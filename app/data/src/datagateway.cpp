@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <exception>
 
 #include "databaseexception.h"
@@ -93,6 +94,20 @@ void quickCheck(sqlite3* db) {
     }
 }
 
+// Why a database file could not be opened, naming it. SQLite opens no
+// database whose journal's path ("-journal" added) would be longer than its
+// file system layer takes.
+std::string openFailure(const std::string& path, int code) {
+    const std::string failure = std::string(sqlite3_errstr(code)) + " " + path;
+    const sqlite3_vfs* files = sqlite3_vfs_find(nullptr);
+    const size_t longest = files != nullptr ? static_cast<size_t>(files->mxPathname) - std::strlen("-journal") : 0;
+    if (code == SQLITE_CANTOPEN && files != nullptr && path.size() > longest) {
+        return failure + ": the path is too long (" + std::to_string(path.size()) + " bytes; the database takes " +
+               std::to_string(longest) + " at most)";
+    }
+    return failure;
+}
+
 }  // namespace
 
 DataGateway::DataGateway() : d(new Private) {}
@@ -175,7 +190,9 @@ void DataGateway::openDatabase(const std::string& path) {
     const int code = sqlite3_open_v2(path.c_str(), &raw,
                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     std::shared_ptr<sqlite3> connection(raw, sqlite3_close);
-    checkSqliteResult(code);
+    if (code != SQLITE_OK) {
+        throw DatabaseException(openFailure(path, code), code);
+    }
     sqlite3_busy_timeout(raw, d->busyTimeoutMs);
     executeStatement(raw, "PRAGMA foreign_keys = ON");
     d->connection = connection;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -263,6 +264,45 @@ TEST(DataGatewayErrors, CheckedCodesAndMissingConnection) {
     // The open fails: there is no such directory.
     EXPECT_EQ(SQLITE_CANTOPEN, codeOf([&] { gateway.open("/nonexistent/vistrel"); }));
     EXPECT_EQ(nullptr, gateway.getDatabase());
+}
+
+// A folder under `root` whose results database path is `length` bytes long.
+std::string folderForDatabasePath(const std::string& root, size_t length) {
+    const std::string file = "/results.sqlite";
+    std::string folder = root;
+    EXPECT_EQ(0, ::mkdir(folder.c_str(), 0700)) << folder;
+    while (folder.size() + file.size() < length) {
+        const size_t left = length - file.size() - folder.size();
+        // Components of at most 200 bytes, none shorter than 2 ("/x").
+        const size_t take = left > 202 ? 200 : left <= 200 ? left - 1 : left - 3;
+        folder += "/" + std::string(take, 'd');
+        EXPECT_EQ(0, ::mkdir(folder.c_str(), 0700)) << folder;
+    }
+    EXPECT_EQ(length, folder.size() + file.size());
+    return folder;
+}
+
+TEST(DataGatewayErrors, AnOpenThatFailsNamesTheFileAndATooLongPath) {
+    auto failure = [](const std::string& folder) {
+        try {
+            DataGateway().open(folder);
+        } catch (const DatabaseException& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ("unable to open database file /nonexistent/vistrel/results.sqlite", failure("/nonexistent/vistrel"));
+
+    TempDir dir;
+    // SQLite's file layer takes paths of mxPathname bytes; the journal adds
+    // "-journal" to the database's.
+    const size_t longest = static_cast<size_t>(sqlite3_vfs_find(nullptr)->mxPathname) - 8;
+    EXPECT_EQ("", failure(folderForDatabasePath(dir.path() + "/fits", longest)));
+    const std::string tooLong = folderForDatabasePath(dir.path() + "/long", longest + 1);
+    EXPECT_EQ("unable to open database file " + tooLong + "/results.sqlite: the path is too long (" +
+                  std::to_string(longest + 1) + " bytes; the database takes " + std::to_string(longest) +
+                  " at most)",
+              failure(tooLong));
 }
 
 TEST(DataGatewayResources, EmbeddedFilesAndDescriptors) {

@@ -37,8 +37,15 @@ const char* flagText(bool flag) {
 
 }  // namespace
 
+// The built-in texts from the start, in English until the Locale property
+// names the user's language: an error before start-up has read the
+// synchronised dictionary (a cache folder that cannot be made) still shows
+// its title in words, as the window's box does.
 ServiceFrontEnd::ServiceFrontEnd(BenchmarkServiceCallback* callback)
-    : callback_(callback), dictionary_(std::make_shared<Dictionary>()) {}
+    : callback_(callback), dictionary_(std::make_shared<Dictionary>()) {
+    dictionary_->loadFromResources();
+    dictionary_->setLanguage("en");
+}
 
 ServiceFrontEnd::~ServiceFrontEnd() = default;
 

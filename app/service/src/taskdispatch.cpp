@@ -5,6 +5,7 @@
 #include "backgroundtaskcallback.h"
 #include "benchmarkexception.h"
 #include "errorkeys.h"
+#include "exceptiontext.h"
 #include "executor.h"
 #include "format.h"
 #include "log.h"
@@ -29,9 +30,9 @@ struct TaskClosure {
             qel::log::write(level, qel::format("error: %s: %s") % e.key % e.what());
             service->reportError(e);
         } catch (const std::exception& e) {
-            qel::log::write(qel::log::eError,
-                            qel::format("error: %s: %s") % ErrorKeys::InternalError % e.what());
-            service->reportError(FatalBenchmarkException(ErrorKeys::InternalError, e.what()));
+            const std::string text = exceptionText(e);
+            qel::log::write(qel::log::eError, qel::format("error: %s: %s") % ErrorKeys::InternalError % text);
+            service->reportError(FatalBenchmarkException(ErrorKeys::InternalError, text));
         }
     }
 };

@@ -91,14 +91,21 @@ TEST_F(ServiceFrontEndTest, CorporateAndUnknownKeysChangeNothing) {
     EXPECT_EQ((Calls{"dictionaryChanged"}), callback.calls) << "only the one Locale write";
 }
 
+TEST_F(ServiceFrontEndTest, BuiltInTextsBeforeAnyDictionaryArrives) {
+    EXPECT_STREQ("Internal error", frontEnd.translate("InternalErrorTitle"));
+    frontEnd.setProperty(ServiceProperty::Locale, "de_DE");
+    EXPECT_STREQ("Interner Fehler", frontEnd.translate("InternalErrorTitle"));
+}
+
 TEST_F(ServiceFrontEndTest, LocaleSelectsTheLanguageAndReportsOnceBeforeReturning) {
+    const char* key = "Results_NA";
+    frontEnd.setDictionary(std::make_shared<Dictionary>());
     {
         LogCapture log;
         frontEnd.setProperty(ServiceProperty::Locale, "de_DE");
         EXPECT_EQ((Calls{"dictionaryChanged"}), callback.calls);
         EXPECT_EQ((std::vector<std::string>{"[WARN ]: Empty dictionary"}), log.lines());
     }
-    const char* key = "Results_NA";
     EXPECT_EQ(key, frontEnd.translate(key));
 
     auto dictionary = std::make_shared<Dictionary>();

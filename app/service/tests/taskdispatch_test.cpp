@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include <Poco/File.h>
 #include <gtest/gtest.h>
 
 #include "benchmarkexception.h"
@@ -57,6 +58,10 @@ TEST_F(TaskDispatchTest, EscapingExceptionsAreLoggedReportedAndTheWorkerGoesOn) 
          true},
         {[] { throw std::bad_alloc(); }, "[ERROR]: error: InternalError: std::bad_alloc", "InternalError",
          "std::bad_alloc", true},
+        // A folder that cannot be made is named, not only the kind of failure.
+        {[] { Poco::File("/dev/null/sub").createDirectories(); },
+         "[ERROR]: error: InternalError: Cannot open file: not a directory: /dev/null/sub", "InternalError",
+         "Cannot open file: not a directory: /dev/null/sub", true},
         // The user's own mistakes are no faults of the program.
         {[] { throw BenchmarkException("InvalidCredentials", "Wrong password"); },
          "[INFO ]: error: InvalidCredentials: Wrong password", "InvalidCredentials", "Wrong password", false},

@@ -38,10 +38,12 @@ serve_sync_tree
 # run NAME EXPECTED_STATUS ARGS...: runs the driver with its output in
 # $work/NAME.out and .err, and checks its exit status and that standard
 # output holds no log line. A driver that hangs is killed after a minute.
+# The driver runs behind the command in run_prefix, if any.
+run_prefix=()
 run() {
   local name=$1 expected=$2 status=0
   shift 2
-  timeout -s KILL 60 "$headless" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
+  timeout -s KILL 60 "${run_prefix[@]}" "$headless" "$@" >"$work/$name.out" 2>"$work/$name.err" || status=$?
   echo "--- $name (status $status)"
   cat "$work/$name.out"
   if ((status != expected)); then
@@ -139,10 +141,11 @@ interrupted() {
   last_status=$status
 }
 
-# The first SIGINT or SIGTERM stops the session as the window's stop does:
-# the running test ends CANCELLED and is stored, the session is finished and
-# its table printed, and the status tells the signal.
-for signal in INT TERM; do
+# The first SIGINT, SIGTERM or SIGHUP (a closed terminal) stops the session
+# as the window's stop does: the running test ends CANCELLED and is stored,
+# the session is finished and its table printed, and the status tells the
+# signal.
+for signal in INT TERM HUP; do
   interrupted "sig$signal" "$signal"
   expected=$((128 + $(kill -l "$signal")))
   ((last_status == expected)) || fail "SIG$signal ended the driver with $last_status, expected $expected"
@@ -154,7 +157,17 @@ for signal in INT TERM; do
     "$work/after_sig$signal.out")
   [[ $last_session == *"  CANCELLED"* ]] ||
     fail "the session stopped by SIG$signal was not stored with its cancelled test: $last_session"
+  [[ $last_session != *" not finished"* ]] || fail "the session stopped by SIG$signal was left unfinished"
 done
+
+# A driver killed outright leaves its session unfinished, and the listing
+# says so.
+interrupted killed KILL
+((last_status == 137)) || fail "SIGKILL ended the driver with $last_status"
+run after_kill 0 --appdata "$work/A" --cache "$work/C" --list-sessions
+[[ $(grep '^Session ' "$work/after_kill.out" | tail -n 1) == *") not finished" ]] ||
+  fail "the killed session was not listed as not finished"
+[[ $(grep -c ' not finished$' "$work/after_kill.out") == 1 ]] || fail "a finished session was listed as not finished"
 
 # A second signal ends the driver at once.
 interrupted twice INT INT
@@ -185,6 +198,97 @@ for option in --basepath --appdata --cache --tests --play-ms --decline-sync --li
 done
 grep -q '^Exit status:' "$work/help.out" || fail "--help does not list the exit statuses"
 
+# Unusable values end the driver before it writes anything: a message that
+# names the option or variable and what it takes, and status 2.
+# NAME|VISTREL_PLAY_MS (- unset)|ARGS (| separated)|what stderr says
+bad_values=(
+  "empty_appdata|-|--appdata||--appdata needs a folder, not an empty name"
+  "empty_cache|-|--cache||--cache needs a folder, not an empty name"
+  "empty_basepath|-|--basepath||--basepath needs a folder, not an empty name"
+  "empty_b|-|-b||-b needs a folder, not an empty name"
+  "play_ms_zero|-|--play-ms|0|--play-ms needs a whole number of milliseconds from 1 to 86400000, not \"0\""
+  "play_env_nan|nan|||VISTREL_PLAY_MS needs a whole number of milliseconds from 1 to 86400000, not \"nan\""
+  "play_env_negative|-5|||VISTREL_PLAY_MS needs a whole number of milliseconds from 1 to 86400000, not \"-5\""
+  "play_env_word|abc|||VISTREL_PLAY_MS needs a whole number of milliseconds from 1 to 86400000, not \"abc\""
+)
+for case in "${bad_values[@]}"; do
+  IFS='|' read -r name play option value message <<<"$case"
+  args=(--appdata "$work/never" --cache "$work/never-cache")
+  [[ -z $option ]] || args=("$option" "$value" "${args[@]}")
+  if [[ $play == - ]]; then
+    run "$name" 2 "${args[@]}"
+  else
+    VISTREL_PLAY_MS=$play run "$name" 2 "${args[@]}"
+  fi
+  grep -qxF "vistrel-headless: $message" "$work/$name.err" || fail "$name: not told \"$message\""
+  [[ ! -e $work/never && ! -e $work/never-cache ]] || fail "$name wrote a data or cache folder"
+done
+# A relative data folder from a working directory that was deleted.
+mkdir "$work/gone"
+(cd "$work/gone" && rmdir "$work/gone" && run relative_in_deleted_directory 2 --appdata rel --cache "$work/C")
+grep -q '^vistrel-headless: --appdata rel: the working directory to find it in cannot be read' \
+  "$work/relative_in_deleted_directory.err" || fail "the relative folder without a working directory was not named"
+
+# Output that cannot be written: said on standard error, status 2; the
+# session is stored all the same.
+run_to_full() {
+  local name=$1 status=0
+  shift
+  timeout -s KILL 60 "$headless" "$@" >/dev/full 2>"$work/$name.err" || status=$?
+  echo "--- $name to /dev/full (status $status)"
+  ((status == 2)) || { tail -n 20 "$work/$name.err" >&2; fail "$name to /dev/full ended with $status, expected 2"; }
+  grep -qx 'vistrel-headless: standard output could not be written: No space left on device' "$work/$name.err" ||
+    fail "$name did not say its output could not be written"
+}
+run before_full 0 --appdata "$work/A" --cache "$work/C" --list-sessions
+sessions_before=$(grep -c '^Session ' "$work/before_full.out")
+run_to_full full_run --appdata "$work/A" --cache "$work/C" --tests "$first_test" --play-ms 300
+run_to_full full_list --appdata "$work/A" --cache "$work/C" --list-sessions
+run_to_full full_help --help
+run after_full 0 --appdata "$work/A" --cache "$work/C" --list-sessions
+[[ $(grep -c '^Session ' "$work/after_full.out") == $((sessions_before + 1)) ]] ||
+  fail "the session whose output could not be written was not stored"
+
+# The driver reports the session it started, whatever its clock says: here
+# one dated before every stored session (a clock set back).
+if command -v faketime >/dev/null; then
+  run_prefix=(faketime -f -200d)
+  day=$("${run_prefix[@]}" date +%F)
+  run clock_set_back 0 --appdata "$work/A" --cache "$work/C" --tests "$first_test" --play-ms 300
+  run_prefix=()
+  grep -q "^Session $day " "$work/clock_set_back.out" || fail "the run 200 days back did not report its own session"
+  [[ $(ok_lines "$work/clock_set_back.out" | wc -l) == 1 ]] || fail "the run 200 days back did not report its result"
+  run after_clock_set_back 0 --appdata "$work/A" --cache "$work/C" --list-sessions
+  grep -q "^Session $day " "$work/after_clock_set_back.out" || fail "the session 200 days back was not listed"
+else
+  echo "SKIP: the clock set back needs faketime"
+fi
+
+# Start-up errors about a file or folder name it, under a title in words.
+# NAME|XDG_DATA_HOME|XDG_CACHE_HOME|--cache|what stderr ends with
+touch "$work/a-file"
+ln -s "$work/loop" "$work/loop"
+long_folder=$work/long/$(printf 'd%.0s' {1..200})/$(printf 'd%.0s' {1..200})/$(printf 'd%.0s' {1..100})
+mkdir -p "$long_folder"
+startup_errors=(
+  "cache_home_on_file|$work/A-home||-|: $work/a-file/Brasmel Ltd"
+  "cache_in_proc|$work/A-home||/proc/1|: /proc/1/synchronized"
+  "cache_in_sys|$work/A-home||/sys|: /sys/synchronized"
+  "data_home_on_file|$work/a-file|$work/C-home|-|: $work/a-file/Brasmel Ltd"
+  "data_home_loop|$work/loop|$work/C-home|-|Too many levels of symbolic links: $work/loop/Brasmel Ltd"
+  "long_data_folder|$long_folder|$work/C-home|-|/results.sqlite: the path is too long"
+)
+for case in "${startup_errors[@]}"; do
+  IFS='|' read -r name data cache cache_option ending <<<"$case"
+  args=(--list-sessions)
+  [[ $cache_option == - ]] || args+=(--cache "$cache_option")
+  [[ -n $cache ]] || cache=$work/a-file
+  XDG_DATA_HOME=$data XDG_CACHE_HOME=$cache run "$name" 2 "${args[@]}"
+  grep -q "^vistrel-headless: Internal error: .*$ending" "$work/$name.err" ||
+    fail "$name: the error does not end with \"$ending\": $(cat "$work/$name.err")"
+  ! grep -q 'ErrorTitle' "$work/$name.err" || fail "$name showed a dictionary key"
+done
+
 # A declined download runs nothing.
 mkdir "$work/B" "$work/D"
 run declined 1 --appdata "$work/B" --cache "$work/D" --tests "$tests" --decline-sync
@@ -204,7 +308,8 @@ command -v sqlcipher >/dev/null || { echo "SKIP: the rest needs the sqlcipher sh
 # dictionary text served with a C1 control, a line break and a bidi override,
 # and a configuration name stored with escape sequences. Stored results of a
 # test this machine's list lacks are listed by their test id, and rows that
-# cannot be read are counted.
+# cannot be read are counted. A session stored by a clock before 1970 (a
+# negative id) is listed as any other.
 cp -a "$work/A" "$work/H"
 key=$(od -An -v -tx1 "$work/H/results.key" | tr -d ' \n')
 sqlcipher "$work/H/results.sqlite" >/dev/null <<SQL
@@ -213,6 +318,7 @@ UPDATE Sessions SET configuration_name = 'GPU' || char(27) || '[31m red' || char
   char(7) || char(155) || '31m' || char(8238) || 'end';
 INSERT INTO Results SELECT 'gl_gone_off', session_id, score, replace(raw, 'gl_alu2_off', 'gl_gone_off')
   FROM Results WHERE result_id = 'gl_alu2_off';
+INSERT INTO Sessions VALUES (-43182207, 1, 'before 1970');
 INSERT INTO Results SELECT 'unreadable', session_id, 0, 'not JSON' FROM Sessions;
 INSERT INTO Results SELECT 'truncated', session_id, 0, '{"results": [' FROM Sessions;
 SQL
@@ -225,7 +331,8 @@ sed -i -e "$((index_line - 1))s/\"md5\": \"[0-9a-f]*\"/\"md5\": \"$(md5sum <"$se
 raw_controls() {
   LC_ALL=C grep -naP '[\x00-\x08\x0b-\x1f\x7f]|\xc2[\x80-\x9f]|\xe2\x80[\xaa-\xae]|\xe2\x81[\xa6-\xa9]' "$@"
 }
-run hostile 0 --appdata "$work/H" --cache "$work/C" --list-sessions
+TZ=UTC run hostile 0 --appdata "$work/H" --cache "$work/C" --list-sessions
+grep -qx 'Session 1969-12-31 12:00:1[78] (before 1970)' "$work/hostile.out" || fail "the session before 1970 was not listed"
 ! raw_controls "$work/hostile.out" "$work/hostile.err" >&2 || fail "control characters reached the terminal"
 grep -q $'^Session .* (GPU\uFFFD\\[31m red\uFFFD]0;title\uFFFD\uFFFD31m\uFFFDend)$' "$work/hostile.out" ||
   fail "the configuration name was not shown with its controls replaced"
