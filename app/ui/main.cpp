@@ -14,6 +14,7 @@
 #include "linuxruntimeinfo.h"
 #include "mainwindow.h"
 #include "serviceconfig.h"
+#include "standarddescriptors.h"
 #include "uidictionary.h"
 #include "uiresources.h"
 
@@ -78,6 +79,7 @@ int run(int argc, char** argv, ApplicationLogger* logger) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
     // Never destroyed: lines logged while the program shuts down still
     // reach both sinks.
     auto* logger = new ApplicationLogger;
