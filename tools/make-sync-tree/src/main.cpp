@@ -13,8 +13,8 @@
 
 namespace {
 
-// Past this the tree takes minutes and gigabytes, and the compare page
-// lists at most the best 100,000 results of a test anyway.
+// The compare page lists at most the best 100,000 results of a test; this
+// many devices already make a tree of some 700 MB in over a minute.
 const int kMaxDevices = 100000;
 const int kDefaultDevices = 320;
 
