@@ -29,7 +29,10 @@ trap 'scripts/sync-server.sh stop "$tree" >/dev/null 2>&1 || true' EXIT
 echo "Sync server: $index"
 
 # The network services read their settings from the program's data folder.
-appdata=${XDG_DATA_HOME:-$HOME/.local/share}/Brasmel\ Ltd/Vistrel\ GL
+# A relative XDG_DATA_HOME is invalid and passed over, as the programs do.
+data_home=${XDG_DATA_HOME:-}
+[[ $data_home == /* ]] || data_home=$HOME/.local/share
+appdata=$data_home/Brasmel\ Ltd/Vistrel\ GL
 mkdir -p "$appdata"
 export TOVIRA_SETTINGS=$appdata/tovira.json
 printf '{"sync_hosts": ["%s"]}\n' "$index" >"$TOVIRA_SETTINGS"

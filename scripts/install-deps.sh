@@ -12,7 +12,7 @@ packages=(
   libglfw3-dev libepoxy-dev libgl-dev libegl-dev libgles-dev
   libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils xvfb xauth x11-apps xdotool netpbm xcompmgr
   pocl-opencl-icd ocl-icd-libopencl1 ocl-icd-opencl-dev opencl-headers clinfo
-  pciutils fonts-dejavu-core fonts-noto-cjk fontconfig libxml2-utils valgrind
+  pciutils fonts-dejavu-core fonts-noto-cjk fontconfig libxml2-utils valgrind locales
   clang libclang-rt-14-dev
   nginx curl rapidjson-dev nlohmann-json3-dev faketime
   libpng-dev

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 #include <clocale>
 #include <exception>
@@ -14,6 +13,8 @@
 #include "linuxruntimeinfo.h"
 #include "mainwindow.h"
 #include "serviceconfig.h"
+#include "standarddescriptors.h"
+#include "standardlocation.h"
 #include "uidictionary.h"
 #include "uiresources.h"
 
@@ -42,17 +43,18 @@ int run(int argc, char** argv, ApplicationLogger* logger) {
     Program program;
     program.application.reset(new QApplication(argc, argv));
     setupApplication();
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+    const QString dataFolder = QString::fromStdString(writableLocation(StandardLocation::Data));
+    QDir().mkpath(dataFolder);
     setlocale(LC_NUMERIC, "C");
 
     QtUI::Dictionary* dictionary = QtUI::Dictionary::instance();
     dictionary->loadDirectory(QStringLiteral(":/localization"));
-    dictionary->loadDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+    dictionary->loadDirectory(QString::fromStdString(writableLocation(StandardLocation::Cache)) +
                               QStringLiteral("/synchronized/localization"));
     qel::log::write(qel::log::eInfo, "Dictionary loaded");
 
     // Before anything writes there: the log file, the results database.
-    program.dataFolderLock = lockDataFolder(QStandardPaths::writableLocation(QStandardPaths::DataLocation));
+    program.dataFolderLock = lockDataFolder(dataFolder);
     if (!program.dataFolderLock) {
         return 2;
     }
@@ -78,6 +80,7 @@ int run(int argc, char** argv, ApplicationLogger* logger) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
     // Never destroyed: lines logged while the program shuts down still
     // reach both sinks.
     auto* logger = new ApplicationLogger;

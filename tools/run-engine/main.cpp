@@ -20,6 +20,8 @@
 #include "eglgraphicscontext.h"
 #include "log.h"
 #include "logsinks.h"
+#include "standarddescriptors.h"
+#include "stringutils.h"
 #include "testrunner.h"
 
 namespace {
@@ -51,68 +53,83 @@ std::string defaultPluginDirectory() {
 }
 
 bool parsePositive(const std::string& text, int& value) {
-    try {
-        size_t used = 0;
-        value = std::stoi(text, &used);
-        return used == text.size() && value > 0;
-    } catch (const std::exception&) {
-        return false;
-    }
+    bool ok = false;
+    value = qel::atoi(text.data(), text.data() + text.size(), &ok);
+    return ok && value > 0;
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
+// Makes a folder option's value absolute and clean, without a trailing
+// separator (it would double the "/" the environment adds); false with the
+// reason when the value is empty or cannot be made absolute (the working
+// folder removed).
+bool resolveFolder(const char* option, std::string& folder, std::string& problem) {
+    if (folder.empty()) {
+        problem = std::string(option) + " takes a folder, not an empty value";
+        return false;
+    }
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(folder, error).lexically_normal().string();
+    if (error) {
+        problem = std::string(option) + " " + folder + ": " + error.message();
+        return false;
+    }
+    folder = absolute;
+    while (folder.size() > 1 && folder.back() == '/') {
+        folder.pop_back();
+    }
+    return true;
+}
+
+// Reads the command line into `options`; false with the reason in `problem`.
+bool parseOptions(int argc, char** argv, Options& options, std::string& problem) {
     options.plugins = defaultPluginDirectory();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            std::string* folder = arg == "--plugins" ? &options.plugins
+                                  : arg == "--data"  ? &options.data
+                                  : arg == "--write" ? &options.write
+                                                     : nullptr;
+            int* number = arg == "--width"     ? &options.width
+                          : arg == "--height"  ? &options.height
+                          : arg == "--play-ms" ? &options.playMs
+                                               : nullptr;
+            if (folder == nullptr && number == nullptr) {
+                problem = "unknown option " + arg;
+                return false;
+            }
             if (i + 1 >= argc) {
+                problem = arg + " needs a value";
                 return false;
             }
             const std::string value = argv[++i];
-            if (arg == "--plugins") {
-                options.plugins = value;
-            } else if (arg == "--data") {
-                options.data = value;
-            } else if (arg == "--write") {
-                options.write = value;
-            } else if (arg == "--width") {
-                if (!parsePositive(value, options.width))
-                    return false;
-            } else if (arg == "--height") {
-                if (!parsePositive(value, options.height))
-                    return false;
-            } else if (arg == "--play-ms") {
-                if (!parsePositive(value, options.playMs))
-                    return false;
-            } else {
+            if (folder != nullptr) {
+                *folder = value;
+            } else if (!parsePositive(value, *number)) {
+                problem = arg + " takes a whole number above 0, not \"" + value + "\"";
                 return false;
             }
         } else if (options.testId.empty()) {
             options.testId = arg;
         } else {
+            problem = "one test id only, not " + options.testId + " and " + arg;
             return false;
         }
     }
-    return !options.testId.empty();
-}
-
-std::string absolute(const std::string& directory) {
-    return std::filesystem::absolute(directory).lexically_normal().string();
+    if (options.testId.empty()) {
+        problem = "no test id";
+        return false;
+    }
+    return resolveFolder("--plugins", options.plugins, problem) &&
+           resolveFolder("--data", options.data, problem) && resolveFolder("--write", options.write, problem);
 }
 
 // The completion a test session makes before loading a test.
 void completeEnvironment(tfw::Descriptor& descriptor, const Options& options) {
-    std::string data = absolute(options.data);
-    std::string write = absolute(options.write);
-    // A trailing separator of the normal form would double the "/" below.
-    while (data.size() > 1 && data.back() == '/')
-        data.pop_back();
-    while (write.size() > 1 && write.back() == '/')
-        write.pop_back();
     descriptor.env.width = options.width;
     descriptor.env.height = options.height;
-    descriptor.env.read_path = data + "/" + descriptor.data_prefix + "/";
-    descriptor.env.write_path = write + "/";
+    descriptor.env.read_path = options.data + "/" + descriptor.data_prefix + "/";
+    descriptor.env.write_path = options.write + "/";
     descriptor.env.compute.config_index = -1;
     descriptor.env.timestamp = Poco::DateTimeFormatter::format(Poco::Timestamp(), "%Y.%m.%d. %H:%M:%S");
     // Quick runs shorten the play time; they never lengthen it.
@@ -125,6 +142,7 @@ void completeEnvironment(tfw::Descriptor& descriptor, const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
     qel::log::Logger logger;
     qel::LogSinkCerr sink;
     sink.setLevel(qel::log::eInfo);
@@ -134,10 +152,11 @@ int main(int argc, char** argv) {
     Options options;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << usage;
-        return 0;
+        return qel::flushStandardOutput("run-engine") ? 0 : 1;
     }
-    if (!parseOptions(argc, argv, options)) {
-        std::cerr << usage;
+    std::string problem;
+    if (!parseOptions(argc, argv, options, problem)) {
+        std::cerr << "run-engine: " << problem << "\n" << usage;
         return 2;
     }
 
@@ -191,5 +210,5 @@ int main(int argc, char** argv) {
     if (json.empty() || json.back() != '\n') {
         std::cout << "\n";
     }
-    return 0;
+    return qel::flushStandardOutput("run-engine") ? 0 : 1;
 }

@@ -37,6 +37,7 @@
 #include "programproperties.h"
 #include "results.h"
 #include "runreport.h"
+#include "standarddescriptors.h"
 #include "stopsignals.h"
 
 namespace {
@@ -245,6 +246,7 @@ int drive(Console& console, HeadlessUi& ui, BenchmarkService& service, const Opt
 }  // namespace
 
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
     // Never destroyed: lines logged while the program shuts down still reach
     // the sinks, and nothing reaches standard output.
     auto* logger = new qel::log::Logger;

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "standardlocation.h"
+
 const char* const kUsage =
     "usage: vistrel-headless [OPTION]...\n"
     "Runs the benchmark tests without a window and prints their results.\n"
@@ -35,22 +37,9 @@ const char* const kUsage =
 
 namespace {
 
-// Where the program keeps its files, under the organisation and
-// application names.
-const char* const kApplicationFolder = "/Brasmel Ltd/Vistrel GL";
-
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
-}
-
-// The standard writable location: $XDG_<kind>_HOME, else $HOME/<fallback>.
-std::string standardLocation(const char* variable, const char* fallback) {
-    std::string root = environment(variable);
-    if (root.empty() || root.front() != '/') {
-        root = environment("HOME") + "/" + fallback;
-    }
-    return root + kApplicationFolder;
 }
 
 // The program's folder, its parent when it is a "bin" folder; not cleaned.
@@ -186,10 +175,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         options.basePath = defaultBasePath();
     }
     if (options.appData.empty()) {
-        options.appData = standardLocation("XDG_DATA_HOME", ".local/share");
+        options.appData = writableLocation(StandardLocation::Data);
     }
     if (options.cache.empty()) {
-        options.cache = standardLocation("XDG_CACHE_HOME", ".cache");
+        options.cache = writableLocation(StandardLocation::Cache);
     }
     return true;
 }

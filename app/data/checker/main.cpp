@@ -19,6 +19,7 @@
 
 #include "compareschema.h"
 #include "comparefileuri.h"
+#include "standarddescriptors.h"
 
 namespace {
 
@@ -127,6 +128,7 @@ std::string check(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
     if (argc != 2) {
         std::fputs("usage: vistrel-compare-check FILE\n", stderr);
         return 2;

@@ -7,7 +7,7 @@ add_executable(vistrel-compare-check
   ${CMAKE_CURRENT_SOURCE_DIR}/src/compareschema.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/comparefileuri.cpp)
 target_include_directories(vistrel-compare-check PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(vistrel-compare-check PRIVATE PkgConfig::SQLCIPHER)
+target_link_libraries(vistrel-compare-check PRIVATE qelrtl PkgConfig::SQLCIPHER)
 set_target_properties(vistrel-compare-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 install(TARGETS vistrel-compare-check RUNTIME DESTINATION bin)
 

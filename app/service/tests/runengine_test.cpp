@@ -29,10 +29,17 @@ struct Outcome {
     std::string err;
 };
 
-Outcome runEngine(const std::vector<std::string>& arguments) {
+// Runs the command in `directory` (the test's own when empty); with `full`
+// its standard output is /dev/full.
+Outcome runEngine(const std::vector<std::string>& arguments, const std::string& directory = std::string(),
+                  bool full = false) {
+    std::vector<std::string> shellArguments = {
+        "-c", full ? "exec \"$0\" \"$@\" >/dev/full" : "exec \"$0\" \"$@\"", RUN_ENGINE};
+    shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
     Poco::Pipe outPipe;
     Poco::Pipe errPipe;
-    Poco::ProcessHandle process = Poco::Process::launch(RUN_ENGINE, arguments, nullptr, &outPipe, &errPipe);
+    Poco::ProcessHandle process = Poco::Process::launch(
+        "/bin/sh", shellArguments, directory.empty() ? "." : directory, nullptr, &outPipe, &errPipe);
     Outcome outcome;
     // The log on standard error may outgrow a pipe's buffer while the
     // result is still to come.
@@ -127,6 +134,67 @@ TEST_F(RunEngine, AFailedLoadIsPrintedAndBadArgumentsAreRefused) {
         EXPECT_EQ(2, refused.exitCode) << testing::PrintToString(arguments);
         EXPECT_EQ("", refused.out);
     }
+}
+
+// Refused before anything runs: no display needed, nothing written.
+TEST_F(RunEngine, BadOptionsAreRefusedNamingTheOptionAndWhatItTakes) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {{"gl_tess_off", "--data", ""}, "--data takes a folder, not an empty value"},
+        {{"gl_tess_off", "--write", ""}, "--write takes a folder, not an empty value"},
+        {{"gl_tess_off", "--plugins", ""}, "--plugins takes a folder, not an empty value"},
+        {{"gl_tess_off", "--play-ms", "-5"}, "--play-ms takes a whole number above 0, not \"-5\""},
+        {{"gl_tess_off", "--play-ms", "0"}, "--play-ms takes a whole number above 0, not \"0\""},
+        {{"gl_tess_off", "--play-ms", "12abc"}, "--play-ms takes a whole number above 0, not \"12abc\""},
+        {{"gl_tess_off", "--play-ms", "1e3"}, "--play-ms takes a whole number above 0, not \"1e3\""},
+        {{"gl_tess_off", "--play-ms", ""}, "--play-ms takes a whole number above 0, not \"\""},
+        {{"gl_tess_off", "--width", "2147483648"},
+         "--width takes a whole number above 0, not \"2147483648\""},
+        {{"gl_tess_off", "--height", "nan"}, "--height takes a whole number above 0, not \"nan\""},
+        {{"gl_tess_off", "--width"}, "--width needs a value"},
+        {{"gl_tess_off", "--speed", "2"}, "unknown option --speed"},
+        {{"gl_tess_off", "gl_fill"}, "one test id only, not gl_tess_off and gl_fill"},
+        {{}, "no test id"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const Outcome refused = runEngine(c.arguments, dir_);
+        EXPECT_EQ(2, refused.exitCode);
+        EXPECT_EQ("", refused.out);
+        EXPECT_EQ(0u, refused.err.find("run-engine: " + c.reason + "\nusage: run-engine")) << refused.err;
+        EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    }
+    // A relative folder from a working folder that is gone.
+    const std::string gone = dir_ + "/gone";
+    std::filesystem::create_directory(gone);
+    Poco::Pipe errPipe;
+    Poco::ProcessHandle process = Poco::Process::launch(
+        "/bin/sh",
+        {"-c", "cd \"$1\" && rmdir \"$1\" && exec \"$0\" gl_tess_off --data \"$2\" --write out", RUN_ENGINE,
+         gone, dir_},
+        nullptr, nullptr, &errPipe);
+    Poco::PipeInputStream errStream(errPipe);
+    std::string err;
+    Poco::StreamCopier::copyToString(errStream, err);
+    EXPECT_EQ(2, process.wait()) << err;
+    EXPECT_EQ(0u, err.find("run-engine: --write out: ")) << err;
+}
+
+TEST_F(RunEngine, OutputThatCannotBeWrittenEndsNonZero) {
+    const std::string message = "run-engine: cannot write to standard output: No space left on device\n";
+    const Outcome help = runEngine({"--help"}, dir_, true);
+    EXPECT_EQ(1, help.exitCode);
+    EXPECT_EQ(message, help.err);
+
+    REQUIRE_DISPLAY();
+    const Outcome ran = runEngine({"gl_alu", "--plugins", STANDIN_ENGINE_DIR, "--width", "16", "--height",
+                                   "16", "--play-ms", "50", "--data", dir_ + "/data", "--write", dir_},
+                                  dir_, true);
+    EXPECT_EQ(1, ran.exitCode) << ran.err;
+    EXPECT_THAT(ran.err, HasSubstr(message));
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
-#include <QStandardPaths>
 
 #include "application.h"
 #include "benchmarkservice.h"
 #include "serviceconfig.h"
+#include "standardlocation.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ void set(BenchmarkService* service, unsigned key, const QString& value) {
     service->setProperty(key, value.toUtf8().constData());
 }
 
-QString writableLocation(QStandardPaths::StandardLocation location, const QString& suffix) {
-    return QDir::fromNativeSeparators(QStandardPaths::writableLocation(location) + suffix);
+QString location(StandardLocation which, const QString& suffix) {
+    return QString::fromStdString(writableLocation(which)) + suffix;
 }
 
 }  // namespace
@@ -63,11 +63,11 @@ void parseCommandLine(int argc, char** argv, BenchmarkService* service) {
     service->setProperty(ServiceProperty::Platform, "linux");
     service->setProperty(ServiceProperty::StoreName, "linux distribution");
 
-    set(service, ServiceProperty::AppDataPath, writableLocation(QStandardPaths::DataLocation, QString()));
+    set(service, ServiceProperty::AppDataPath, location(StandardLocation::Data, QString()));
     set(service, ServiceProperty::SyncPath,
-        writableLocation(QStandardPaths::CacheLocation, QStringLiteral("/synchronized")));
+        location(StandardLocation::Cache, QStringLiteral("/synchronized")));
     set(service, ServiceProperty::DataPath,
-        writableLocation(QStandardPaths::CacheLocation, QStringLiteral("/synchronized/data")));
+        location(StandardLocation::Cache, QStringLiteral("/synchronized/data")));
     service->setProperty(ServiceProperty::Windowed, "false");
     set(service, ServiceProperty::ConfigPath, base + QStringLiteral("/config"));
     set(service, ServiceProperty::PluginPath, base + QStringLiteral("/plugins"));

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +17,7 @@
 #include "qtmessagehandler.h"
 #include "recordingservice.h"
 #include "serviceconfig.h"
+#include "standardlocation.h"
 #include "support/boxanswerer.h"
 #include "support/pagetestsupport.h"
 
@@ -96,8 +96,8 @@ private slots:
         char* argv[] = {program, option, value};
         parseCommandLine(3, argv, &service);
 
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::DataLocation);
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        const QString data = QString::fromStdString(writableLocation(StandardLocation::Data));
+        const QString cache = QString::fromStdString(writableLocation(StandardLocation::Cache));
         const std::vector<std::pair<unsigned, QString>> expected = {
             {ServiceProperty::BenchmarkId, "vistrel_gl"},
             {ServiceProperty::Version, "4.0.13"},

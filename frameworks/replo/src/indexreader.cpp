@@ -4,6 +4,7 @@
 #include "json/jsonreader.h"
 #include "json/jsontokenizer.h"
 #include "messagetext.h"
+#include "stringutils.h"
 
 #include <algorithm>
 #include <cstring>
@@ -291,12 +292,7 @@ std::string IndexReader::readEntry(IndexItem& item) const {
         if (entry_.md5Kind != 1 || !isMd5Text(entry_.md5)) {
             return "Refused md5 of entry: " + quoted(entry_.path);
         }
-        item.md5 = entry_.md5;
-        for (char& c : item.md5) {
-            if (c >= 'A' && c <= 'F') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
+        item.md5 = qel::toLower(entry_.md5);
     }
     if (!readByteCount(entry_.size, item.size) || !readByteCount(entry_.zsize, item.zsize)) {
         return "Size out of range in entry: " + quoted(entry_.path);

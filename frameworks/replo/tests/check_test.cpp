@@ -207,7 +207,9 @@ TEST_F(CheckTest, AnUppercaseMd5MatchesTheComputedDigest) {
     const std::string content = "case matters not";
     std::string upper = md5Hex(content);
     for (char& ch : upper) {
-        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        if (ch >= 'a' && ch <= 'f') {
+            ch = static_cast<char>(ch - 'a' + 'A');
+        }
     }
     writeFile(dir / "a.txt", content);
     auto sync = connected(indexJson(

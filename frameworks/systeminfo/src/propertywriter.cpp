@@ -3,6 +3,8 @@
 #include <cctype>
 #include <map>
 
+#include "stringutils.h"
+
 namespace sysinf {
 
 namespace {
@@ -34,11 +36,7 @@ const std::map<std::string, std::string>& renames() {
 }
 
 std::string lowerTail(const std::string& name, size_t from) {
-    std::string tail = name.substr(from);
-    for (char& c : tail) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return tail;
+    return qel::toLower(qel::substring(name).dropLeft(from));
 }
 
 bool startsWith(const std::string& text, const char* prefix, size_t length) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "systeminfofixture.h"
+#include "turkishlocale.h"
 
 namespace {
 
@@ -193,6 +194,22 @@ TEST(PropertyWriter, TrimDropsOuterWhiteSpaceOnly) {
     EXPECT_EQ("", sysinf::trim(" \n "));
     EXPECT_EQ("", sysinf::trim(""));
     EXPECT_EQ("x", sysinf::trim("x"));
+}
+
+// The keys the server reads are the same whatever the locale the program
+// runs under: the probes' names are lowered the ASCII way.
+TEST(PropertyWriter, KeysAreTheSameUnderTheTurkishLocale) {
+    const Properties plain = written(sysinf::testing::fullSystemInfo());
+    const qeltest::TurkishLocale turkish;
+    if (!turkish.problem().empty()) {
+        GTEST_SKIP() << turkish.problem();
+    }
+    const Properties store = written(sysinf::testing::fullSystemInfo());
+    for (const auto& entry : plain.entries()) {
+        EXPECT_TRUE(store.has(entry.first)) << entry.first;
+    }
+    EXPECT_EQ(plain.entries().size(), store.entries().size());
+    EXPECT_TRUE(store.has("api/cl/platforms/0/devices/0/max_compute_units"));
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "logsinks.h"
 #include "properties.h"
 #include "propertywriter.h"
+#include "standarddescriptors.h"
 #include "systeminfo.h"
 
 // Configurations and information page items.
@@ -126,6 +127,7 @@ void printItems(const sysinf::SystemInfo& info) {
 // ---------------------------------------------------------------------------
 
 int main() {
+    qel::ensureStandardDescriptors();
     qel::LogSinkCerr sink;
     qel::log::Logger logger;
     logger.addSink(&sink);

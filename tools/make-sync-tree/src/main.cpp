@@ -3,23 +3,68 @@
 #include <Poco/Path.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
+#include "standarddescriptors.h"
+#include "stringutils.h"
 #include "synctree.h"
 
+namespace {
+
+// The compare page lists at most the best 100,000 results of a test; this
+// many devices already make a tree of some 700 MB in over a minute.
+const int kMaxDevices = 100000;
+const int kDefaultDevices = 320;
+
+const char* const kUsage =
+    "usage: make-sync-tree OUT_DIR [DEVICES]\n"
+    "Builds the folder the synchronisation server offers in OUT_DIR: the localization\n"
+    "files, a compare database of DEVICES invented devices (1 to 100000, default 320)\n"
+    "and a picture of each, listed in OUT_DIR/index.json.\n"
+    "  --help, -h  this text\n"
+    "An OUT_DIR that begins with \"-\" is given as ./-NAME.\n"
+    "Exit status: 0 done, 1 the tree or the output could not be written, 2 a bad command line.\n";
+
+// Refuses the command line with the reason, as a bad command line ends.
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "make-sync-tree: %s\n%s", problem.c_str(), kUsage);
+    return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return qel::flushStandardOutput("make-sync-tree") ? 0 : 1;
+    }
+    if (argc >= 2 && argv[1][0] == '-') {
+        return refuse(std::string("unknown option ") + argv[1]);
+    }
     if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: %s OUT_DIR [DEVICES]\n", argv[0]);
-        return 2;
+        return refuse(argc < 2 ? "OUT_DIR is missing" : "too many arguments");
+    }
+    if (argv[1][0] == '\0') {
+        return refuse("OUT_DIR takes a folder, not an empty value");
+    }
+    int devices = kDefaultDevices;
+    if (argc == 3) {
+        bool ok = false;
+        devices = qel::atoi(argv[2], argv[2] + std::strlen(argv[2]), &ok);
+        if (!ok || devices < 1 || devices > kMaxDevices) {
+            return refuse("DEVICES takes a whole number from 1 to " + std::to_string(kMaxDevices) +
+                          ", not \"" + argv[2] + "\"");
+        }
     }
     try {
         const std::string outDir = Poco::Path(argv[1]).makeAbsolute().toString(Poco::Path::PATH_UNIX);
-        const int devices = argc == 3 ? std::stoi(argv[2]) : 320;
         const SyncTreeSummary summary = buildSyncTree(outDir, devices);
         std::printf("%s/index.json: %d files, %d devices, %d results\n", outDir.c_str(), summary.files,
                     summary.devices, summary.results);
-        return 0;
+        return qel::flushStandardOutput("make-sync-tree") ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-sync-tree: %s\n", e.what());
         return 1;

@@ -5,6 +5,8 @@
 #include <random>
 #include <unordered_set>
 
+#include "stringutils.h"
+
 namespace {
 
 const char* const kBrands[] = {"Quillon", "Varesto",  "Nembrano", "Ostrilek", "Palvexa",  "Durmane",
@@ -48,7 +50,7 @@ std::string slugOf(const std::string& name) {
     std::string slug;
     for (unsigned char c : name) {
         if (std::isalnum(c)) {
-            slug += static_cast<char>(std::tolower(c));
+            slug += qel::asciiLower(static_cast<char>(c));
         } else if (!slug.empty() && slug.back() != '_') {
             slug += '_';
         }

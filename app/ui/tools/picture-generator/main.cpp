@@ -26,6 +26,8 @@
 #include <functional>
 #include <vector>
 
+#include "standarddescriptors.h"
+
 namespace {
 
 namespace palette {
@@ -905,6 +907,7 @@ std::vector<TestPicture> testPictures(const QString& dataDir, QSet<QString>* tes
 }  // namespace
 
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
     QGuiApplication app(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s <embedded dir> <test image dir> <data files dir>\n", argv[0]);

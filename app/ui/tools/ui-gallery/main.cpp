@@ -16,10 +16,12 @@
 #include <cstdio>
 
 #include "gallery.h"
+#include "standarddescriptors.h"
 #include "uidictionary.h"
 #include "uiresources.h"
 
 int main(int argc, char** argv) {
+    qel::ensureStandardDescriptors();
     QApplication app(argc, argv);
     registerUiResources();
 

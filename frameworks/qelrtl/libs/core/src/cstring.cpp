@@ -1,11 +1,10 @@
 #include "cstring.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "require.h"
+#include "stringutils.h"
 
 namespace qel {
 
@@ -121,7 +120,8 @@ bool cstring::operator>(const std::string& s) const {
 }
 
 bool cstring::equalsIgnoreCase(const char* s) const {
-    return strcasecmp(c_str(), s ? s : "") == 0;
+    const cstring other(s);
+    return qel::equalsIgnoreCase(substring(c_str(), length()), substring(other.c_str(), other.length()));
 }
 
 }  // namespace qel

@@ -202,15 +202,23 @@ std::string join(const std::vector<substring>& items, const substring& separator
     return joinItems(items, separator);
 }
 
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 void toLower(std::string& s) {
     for (char& c : s) {
-        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        c = asciiLower(c);
     }
 }
 
 void toUpper(std::string& s) {
     for (char& c : s) {
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        c = asciiUpper(c);
     }
 }
 
@@ -224,6 +232,18 @@ std::string toUpper(substring s) {
     std::string out = s.str();
     toUpper(out);
     return out;
+}
+
+bool equalsIgnoreCase(substring a, substring b) {
+    if (a.length() != b.length()) {
+        return false;
+    }
+    for (const char *p = a.begin(), *q = b.begin(); p != a.end(); ++p, ++q) {
+        if (asciiLower(*p) != asciiLower(*q)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace detail {

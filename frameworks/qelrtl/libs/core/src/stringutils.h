@@ -19,10 +19,17 @@ std::vector<substring> split(substring text, substring delimiters);
 std::string join(const std::vector<std::string>& items, const substring& separator);
 std::string join(const std::vector<substring>& items, const substring& separator);
 
+// Case mapping and comparison of keys, ids, names and file extensions: the
+// ASCII letters only, whatever the C locale (under Turkish the C library
+// leaves 'I' as it is and maps 'i' to a letter of its own). Other bytes,
+// those of multi-byte characters among them, are kept as they are.
+char asciiLower(char c);
+char asciiUpper(char c);
 void toLower(std::string& s);
 void toUpper(std::string& s);
 std::string toLower(substring s);
 std::string toUpper(substring s);
+bool equalsIgnoreCase(substring a, substring b);
 
 // Buffer sizes that hold any value in base 2: the digits, a sign and the zero.
 constexpr size_t c_itoaBufferSize32 = 34;

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "cstring.h"
 #include "require.h"
 #include "requiretesting.h"
+#include "turkishlocale.h"
 
 namespace {
 
@@ -92,6 +94,48 @@ TEST(StringUtilsTest, CaseConversionWorksOnBytes) {
     EXPECT_EQ("mixed", qel::toLower(S(text)));
     EXPECT_EQ("MIXED", qel::toUpper(S(text)));
     EXPECT_STREQ("MiXeD", text);
+}
+
+// Keys, ids and file extensions map and compare the same under a locale
+// whose case rules are not the ASCII ones.
+TEST(StringUtilsTest, CaseOfKeysIsAsciiUnderTheTurkishLocale) {
+    const qeltest::TurkishLocale turkish;
+    if (!turkish.problem().empty()) {
+        GTEST_SKIP() << turkish.problem();
+    }
+    struct Case {
+        const char* text;
+        const char* lower;
+        const char* upper;
+    };
+    // "\xC4\xB0" is the capital dotted I, "\xC4\xB1" the small dotless i.
+    const std::vector<Case> cases = {
+        {"MAX_COMPUTE_UNITS", "max_compute_units", "MAX_COMPUTE_UNITS"},
+        {"vendor_Id", "vendor_id", "VENDOR_ID"},
+        {"Picture.PNG", "picture.png", "PICTURE.PNG"},
+        {"gl_tess_off", "gl_tess_off", "GL_TESS_OFF"},
+        {"i\xC4\xB0I\xC4\xB1", "i\xC4\xB0i\xC4\xB1", "I\xC4\xB0I\xC4\xB1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.lower, qel::toLower(S(c.text))) << c.text;
+        EXPECT_EQ(c.upper, qel::toUpper(S(c.text))) << c.text;
+        EXPECT_TRUE(qel::equalsIgnoreCase(S(c.lower), S(c.upper))) << c.text;
+        EXPECT_TRUE(qel::cstring(c.upper).equalsIgnoreCase(c.lower)) << c.text;
+    }
+    struct Comparison {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const std::vector<Comparison> comparisons = {
+        {"ID", "id", true},       {"Content-Length", "content-length", true},
+        {"I", "\xC4\xB1", false}, {"i", "\xC4\xB0", false},
+        {"png", "pnga", false},   {"", "", true},
+    };
+    for (const Comparison& c : comparisons) {
+        EXPECT_EQ(c.equal, qel::equalsIgnoreCase(S(c.a), S(c.b))) << c.a << " " << c.b;
+        EXPECT_EQ(c.equal, qel::cstring(c.a).equalsIgnoreCase(c.b)) << c.a << " " << c.b;
+    }
 }
 
 // One parse through the stop form and through the plain form.
