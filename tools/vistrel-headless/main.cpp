@@ -122,8 +122,7 @@ std::FILE* detachStandardOutput(const std::string& logPath) {
 
 // Says that standard output could not be written; the exit status for it.
 int outputFailed(int error) {
-    std::fprintf(stderr, "vistrel-headless: standard output could not be written: %s\n",
-                 std::strerror(error != 0 ? error : EIO));
+    qel::reportOutputFailure("vistrel-headless", error);
     return 2;
 }
 
@@ -264,7 +263,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(kUsage, stdout);
-        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0 ? 0 : outputFailed(errno);
+        return qel::flushStandardOutput("vistrel-headless") ? 0 : 2;
     }
     if (options.verbose) {
         auto* errors = new TerminalLogSink;

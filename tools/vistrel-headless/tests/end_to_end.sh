@@ -237,7 +237,7 @@ run_to_full() {
   timeout -s KILL 60 "$headless" "$@" >/dev/full 2>"$work/$name.err" || status=$?
   echo "--- $name to /dev/full (status $status)"
   ((status == 2)) || { tail -n 20 "$work/$name.err" >&2; fail "$name to /dev/full ended with $status, expected 2"; }
-  grep -qx 'vistrel-headless: standard output could not be written: No space left on device' "$work/$name.err" ||
+  grep -qx 'vistrel-headless: cannot write to standard output: No space left on device' "$work/$name.err" ||
     fail "$name did not say its output could not be written"
 }
 run before_full 0 --appdata "$work/A" --cache "$work/C" --list-sessions

@@ -44,10 +44,13 @@ bool flushStandardOutput(const char* program) {
         return true;
     }
     // An earlier failed write leaves no errno to tell.
-    const int error = flushed ? 0 : errno;
+    reportOutputFailure(program, flushed ? 0 : errno);
+    return false;
+}
+
+void reportOutputFailure(const char* program, int error) {
     std::fprintf(stderr, "%s: cannot write to standard output%s%s\n", program, error != 0 ? ": " : "",
                  error != 0 ? std::strerror(error) : "");
-    return false;
 }
 
 }  // namespace qel

@@ -15,4 +15,8 @@ void ensureStandardDescriptors();
 // A program calls it once its output is complete and ends non-zero on false.
 bool flushStandardOutput(const char* program);
 
+// Says on standard error, after "<program>: ", that standard output could
+// not be written, with the reason `error` (an errno value; 0 when unknown).
+void reportOutputFailure(const char* program, int error);
+
 }  // namespace qel
