@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Key bursts against the real program's test sessions, on the X display in
-# $DISPLAY, driven with xdotool. Many rounds of Start all; in each, while a
-# test loads or runs, a burst of Space and Esc 10 to 200 ms apart, then Esc
-# until the session has ended. The program must never die, every round must
-# come back to the main window, Esc and Return must close it with exit code
-# 0, and the results database must pass PRAGMA integrity_check. Last, a
-# close during a start-up whose synchronisation host never answers must end
-# the process within a second. Prints "N passed, M failed"; exits non-zero
-# on any failure.
+# $DISPLAY, driven with xdotool. Many rounds of Start all, every third one
+# pressed with three Spaces at once; in each, while a test loads or runs, a
+# burst of Space and Esc 10 to 200 ms apart, then Esc until the session has
+# ended. The program must never die, every round must come back to the main
+# window, every session the service started must end, Esc and Return must
+# close it with exit code 0, and the results database must pass PRAGMA
+# integrity_check. Last, a close during a start-up whose synchronisation
+# host never answers must end the process within a second. Prints "N
+# passed, M failed"; exits non-zero on any failure.
 #
 #   scripts/e2e-burst.sh BUILD_DIR [ROUNDS]
 #
@@ -52,6 +53,19 @@ decline_close() {
   wait_for 5 eval '! has_window Close'
 }
 
+# Start all pressed with three Spaces at once, the button focused by a press
+# released away from it: the Spaces after the first may reach the main
+# window while that start is handled, and the service refuses the second
+# runAllTests they dispatch.
+start_all_by_keys() {
+  xdotool windowfocus --sync "$main" 2>/dev/null
+  xdotool mousemove $((wX + wWIDTH / 2 - 160)) $((wY + wHEIGHT - 40)) click 1
+  sleep 0.3
+  xdotool mousemove $((wX + 636)) $((wY + 364)) mousedown 1 mousemove $((wX + 100)) $((wY + 100)) mouseup 1
+  sleep 0.3
+  xdotool key --delay 0 space space space
+}
+
 # The sync tree and its server, the download accepted: the tests read their
 # data from it.
 serve_sync_tree 4
@@ -60,7 +74,7 @@ start_synced
 ended_rounds=0
 for ((round = 1; round <= rounds; round++)); do
   loads=$(logged_times "Executing loadTest")
-  start_all
+  if ((round % 3 == 1)); then start_all_by_keys; else start_all; fi
   if ! wait_for 30 eval '(($(logged_times "Executing loadTest") > loads))'; then
     check "round $round: a test loads" false
     break
@@ -95,17 +109,26 @@ done
 check "the program never died" running
 check "every round came back to the main window ($ended_rounds of $rounds)" test "$ended_rounds" -eq "$rounds"
 # A stray Space that reached the main window as the last round ended may
-# have started one more session: it must end on Esc like the others.
-sessions_ended() { (($(logged_times "[INFO ]: finishSession") == $(logged_times "Dispatching runAllTests"))); }
+# have started one more session: it must end on Esc like the others. A
+# Space that came while a session was starting dispatched a second
+# runAllTests, which the service refused: no session began with it.
+sessions_started() {
+  echo $(($(logged_times "Executing runAllTests") - $(logged_times "Unexpected runAllTests")))
+}
+sessions_ended() {
+  (($(logged_times "Executing runAllTests") == $(logged_times "Dispatching runAllTests"))) &&
+    (($(logged_times "[INFO ]: finishSession") == $(sessions_started)))
+}
 for ((i = 0; i < 20; i++)); do
   sessions_ended && break
   page_key Escape
   decline_close
   sleep 0.5
 done
-started=$(logged_times "Dispatching runAllTests")
+started=$(sessions_started)
 sessions=$(logged_times "[INFO ]: finishSession")
-check "every session ended ($sessions of $started)" test "$sessions" -eq "$started"
+refused=$(logged_times "Unexpected runAllTests")
+check "every session ended ($sessions of $started; $refused runAllTests refused)" sessions_ended
 check "no command acted on a test no longer current" \
   eval '! grep -q -E "Dropped (loadTest|runTest)" "$work/stdout.txt"'
 cp "$work/stdout.txt" "$work/bursts.txt"

@@ -121,9 +121,9 @@ page_key() {
   xdotool key "$1" 2>/dev/null
 }
 
-# PRAGMA integrity_check of the results database in $appdata; its last line
-# is "ok" when the file is sound.
-integrity() {
+# The SQL statement $1 on the results database in $appdata; prints its rows
+# as sqlcipher does, columns apart by "|".
+results_sql() {
   local key
   key=$(od -An -v -tx1 "$appdata/results.key" | tr -d ' \n')
   sqlcipher "$appdata/results.sqlite" <<SQL
@@ -133,6 +133,10 @@ PRAGMA kdf_iter = 64000;
 PRAGMA cipher_hmac_algorithm = HMAC_SHA1;
 PRAGMA cipher_kdf_algorithm = PBKDF2_HMAC_SHA1;
 PRAGMA cipher_use_hmac = ON;
-PRAGMA integrity_check;
+$1
 SQL
 }
+
+# PRAGMA integrity_check of the results database in $appdata; its last line
+# is "ok" when the file is sound.
+integrity() { results_sql "PRAGMA integrity_check;"; }

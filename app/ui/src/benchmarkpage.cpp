@@ -102,9 +102,12 @@ void BenchmarkPage::startLoading(const char* testId, const char* loadingImagePat
     }
     form->stackedWidget->setCurrentWidget(form->loadingScreen);
 
-    const int ratio = devicePixelRatio();
+    // The test draws over the whole framebuffer of its widget, or of the
+    // place one would have.
+    const QSize surface =
+        glWidget != nullptr ? framebufferSize(*glWidget) : framebufferSize(*form->stackedWidget);
     if (service != nullptr) {
-        service->loadTest(graphicsContext.get(), width() * ratio, height() * ratio);
+        service->loadTest(graphicsContext.get(), surface.width(), surface.height());
     }
 }
 
@@ -113,6 +116,9 @@ void BenchmarkPage::createRenderWidget(const tfw::Graphics& graphics, QThread* r
     auto* widget = new GLWidget(requested, this);
     form->stackedWidget->addWidget(widget);
     form->stackedWidget->setCurrentWidget(widget);
+    // The stack sizes a new widget only on its next layout pass, after the
+    // test has been given its surface.
+    widget->resize(form->stackedWidget->size());
 
     const QString shortfall = contextShortfall(requested, widget->isValid(), widget->format());
     if (!shortfall.isEmpty()) {

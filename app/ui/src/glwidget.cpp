@@ -20,3 +20,7 @@ void GLWidget::paintEvent(QPaintEvent*) {
 }
 
 void GLWidget::resizeEvent(QResizeEvent*) {}
+
+QSize framebufferSize(const QWidget& widget) {
+    return widget.size() * widget.devicePixelRatioF();
+}

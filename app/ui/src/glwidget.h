@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGLWidget>
+#include <QSize>
 
 // The window a test engine renders into. Its context belongs to the
 // service's worker thread once the benchmark page has moved it there, so the
@@ -23,3 +24,8 @@ protected:
 private:
     bool initialized = false;
 };
+
+// The size in physical pixels of the framebuffer the widget's native window
+// has: the toolkit gives it each side of the widget times the scale factor,
+// rounded, and on desktops set to 125 % or 150 % that factor is not whole.
+QSize framebufferSize(const QWidget& widget);

@@ -164,15 +164,17 @@ private slots:
     }
 
     void loadTestGetsThePhysicalPixelSize() {
-        // The build runs this once more with QT_SCALE_FACTOR=2.
-        const int expectedRatio = qEnvironmentVariableIsSet("VISTREL_EXPECTED_RATIO")
-                                      ? qEnvironmentVariableIntValue("VISTREL_EXPECTED_RATIO")
-                                      : 1;
+        // The build runs this once more at each of QT_SCALE_FACTOR 1.25, 1.5
+        // and 2; the toolkit gives a window each side times the factor,
+        // rounded.
+        const qreal expectedRatio = qEnvironmentVariableIsSet("VISTREL_EXPECTED_RATIO")
+                                        ? qEnvironmentVariable("VISTREL_EXPECTED_RATIO").toDouble()
+                                        : 1.0;
         ShownPage shown;
-        QCOMPARE(shown.page.devicePixelRatio(), expectedRatio);
+        QCOMPARE(shown.page.devicePixelRatioF(), expectedRatio);
         QCOMPARE(shown.page.size(), QSize(1280, 720));
-        const std::string expected =
-            "loadTest " + std::to_string(1280 * expectedRatio) + " " + std::to_string(720 * expectedRatio);
+        const std::string expected = "loadTest " + std::to_string(qRound(1280 * expectedRatio)) + " " +
+                                     std::to_string(qRound(720 * expectedRatio));
         QCOMPARE(shown.service.calls, std::vector<std::string>{expected});
     }
 

@@ -27,11 +27,19 @@ uipages_add_x_test(uipages_glshortfall_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/glshortfall_test.cpp
   ENVIRONMENT MESA_GL_VERSION_OVERRIDE=3.3)
 
-# The offscreen page test once more with every widget at twice the density.
+# The offscreen page test once more with every widget at twice the density,
+# and at the fractional densities of desktops set to 125 % and 150 %.
 add_test(NAME uipages_benchmarkpage_retina_test COMMAND uipages_benchmarkpage_test)
 set_tests_properties(uipages_benchmarkpage_retina_test PROPERTIES
   LABELS ui
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2;VISTREL_EXPECTED_RATIO=2")
+foreach(factor 1.25 1.5)
+  string(REPLACE "." "_" suffix ${factor})
+  add_test(NAME uipages_benchmarkpage_scale${suffix}_test COMMAND uipages_benchmarkpage_test)
+  set_tests_properties(uipages_benchmarkpage_scale${suffix}_test PROPERTIES
+    LABELS ui
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=${factor};VISTREL_EXPECTED_RATIO=${factor}")
+endforeach()
 
 uipages_add_x_test(uipages_splashscreen_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/splashscreen_test.cpp
