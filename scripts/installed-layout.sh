@@ -33,8 +33,10 @@ for file in "$prefix"/bin/* "$prefix"/plugins/*.so; do
   if grep -q 'not found' <<<"$libraries"; then
     fail "${file#"$prefix"/} misses a library: $(grep 'not found' <<<"$libraries" | tr -s ' \t' ' ')"
   fi
-  if grep -q -F "$build/" <<<"$libraries"; then
-    fail "${file#"$prefix"/} loads a library from the build tree: $(grep -F "$build/" <<<"$libraries" | tr -s ' \t' ' ')"
+  # The prefix itself may lie under the build tree (TMPDIR in a test run).
+  outside=${libraries//"$prefix/"/}
+  if grep -q -F "$build/" <<<"$outside"; then
+    fail "${file#"$prefix"/} loads a library from the build tree: $(grep -F "$build/" <<<"$outside" | tr -s ' \t' ' ')"
   fi
 done
 
