@@ -28,8 +28,8 @@ QVector<QPointF> chartPoints(const QByteArray& xValues, const QByteArray& yValue
 
 ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent), plot(this) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(&model, &QAbstractItemModel::modelReset, this, &ChartWidget::update);
-    connect(&model, &QAbstractItemModel::dataChanged, this, &ChartWidget::update);
+    connect(&model, &QAbstractItemModel::modelReset, this, &ChartWidget::reload);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &ChartWidget::reload);
 }
 
 void ChartWidget::setCursor(const std::shared_ptr<Cursor>& cursor) {
@@ -48,7 +48,7 @@ void ChartWidget::addSeries(const QVector<QPointF>& points, const QString& name)
     plot.addSeries(points, name);
 }
 
-void ChartWidget::update() {
+void ChartWidget::reload() {
     if (model.rowCount() > 0) {
         // Every refresh brings the whole chart again.
         plot.clearSeries();
@@ -59,12 +59,13 @@ void ChartWidget::update() {
         const QByteArray xValues = model.data(domain, CursorListModel::DataRole).toByteArray();
         for (int row = 1; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
-            plot.setYTitle(QtUI::translateWithArgs(model.data(index, CursorListModel::MetricRole).toString()));
+            plot.setYTitle(
+                QtUI::translateWithArgs(model.data(index, CursorListModel::MetricRole).toString()));
             plot.addSeries(chartPoints(xValues, model.data(index, CursorListModel::DataRole).toByteArray()),
                            model.data(index, Qt::DisplayRole).toString());
         }
     }
-    QWidget::update();
+    update();
 }
 
 void ChartWidget::paintEvent(QPaintEvent* event) {
@@ -83,7 +84,7 @@ void ChartWidget::wheelEvent(QWheelEvent* event) {
     }
     plot.zoom(event->position(), fx, fy);
     event->accept();
-    repaint();
+    update();
 }
 
 void ChartWidget::mousePressEvent(QMouseEvent* event) {
@@ -96,5 +97,5 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
     plot.pan(position.x() - lastMousePosition.x(), position.y() - lastMousePosition.y());
     lastMousePosition = position;
     event->accept();
-    repaint();
+    update();
 }
