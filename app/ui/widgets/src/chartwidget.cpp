@@ -59,8 +59,7 @@ void ChartWidget::reload() {
         const QByteArray xValues = model.data(domain, CursorListModel::DataRole).toByteArray();
         for (int row = 1; row < model.rowCount(); ++row) {
             const QModelIndex index = model.index(row);
-            plot.setYTitle(
-                QtUI::translateWithArgs(model.data(index, CursorListModel::MetricRole).toString()));
+            plot.setYTitle(QtUI::translateWithArgs(model.data(index, CursorListModel::MetricRole).toString()));
             plot.addSeries(chartPoints(xValues, model.data(index, CursorListModel::DataRole).toByteArray()),
                            model.data(index, Qt::DisplayRole).toString());
         }
