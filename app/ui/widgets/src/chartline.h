@@ -43,7 +43,8 @@ QVector<QLineF> columnSegments(const QPolygonF& line);
 QVector<QPolygonF> linePieces(const QPolygonF& line, double top, double bottom, double budget);
 
 // Draws a line that visibleLine gave for the plot `plot` with the painter's
-// pen: with more points than the plot has pixel columns as column segments
-// (ends flat, so that they meet as the polyline's joins do), else in pieces
-// of at most the plot's height up and down.
+// pen: a short line in one piece; one with more points than the plot has
+// pixel columns as column segments, ends flat so that they meet as the
+// polyline's joins do; else in pieces that climb and fall about twice the
+// plot's height each.
 void drawVisibleLine(QPainter& painter, const QPolygonF& line, const QRect& plot);

@@ -297,19 +297,22 @@ private slots:
 
     // The reduced line, drawn as the plot draws it, paints the picture the
     // whole line paints, but for the shading of the line's edge pixels: a
-    // noisy run of 40,000 samples with spikes over a 300 px plot, unzoomed,
-    // zoomed with a spike just outside the view, zoomed until fewer samples
-    // than pixel columns show, and a smooth line. Every pixel one picture
-    // draws at least half dark lies next to a pixel the other draws at all.
+    // noisy run of 40,000 samples with spikes over a 600 px plot, unzoomed
+    // and zoomed 20 times with a spike just outside the view (column
+    // segments), zoomed 100 times (pieces), 400 times (one piece), and a
+    // smooth line. Every pixel one picture draws at least half dark lies
+    // next to a pixel the other draws at all.
     void visibleLinePaintsWhatTheWholeLinePaints_data() {
         QTest::addColumn<bool>("noisy");
         QTest::addColumn<QTransform>("toDevice");
-        QTest::newRow("unzoomed") << true << QTransform(300.0 / 40000, 0, 0, -1, 0, 200);
-        QTest::newRow("zoomed 20 times") << true << QTransform(20 * 300.0 / 40000, 0, 0, -1, -3000, 200);
-        QTest::newRow("zoomed 100 times") << true << QTransform(100 * 300.0 / 40000, 0, 0, -1, -14000, 200);
-        QTest::newRow("zoomed 400 times") << true << QTransform(400 * 300.0 / 40000, 0, 0, -1, -60000, 200);
-        QTest::newRow("smooth, zoomed 100 times")
-            << false << QTransform(100 * 300.0 / 40000, 0, 0, -1, -14000, 200);
+        const auto zoomed = [](double zoom, double left) {
+            return QTransform(zoom * 600 / 40000, 0, 0, -1, -left * zoom * 600 / 40000, 200);
+        };
+        QTest::newRow("unzoomed") << true << zoomed(1, 0);
+        QTest::newRow("zoomed 20 times") << true << zoomed(20, 9999.5);
+        QTest::newRow("zoomed 100 times") << true << zoomed(100, 20000);
+        QTest::newRow("zoomed 400 times") << true << zoomed(400, 24950);
+        QTest::newRow("smooth, zoomed 100 times") << false << zoomed(100, 20000);
     }
     void visibleLinePaintsWhatTheWholeLinePaints() {
         QFETCH(bool, noisy);
@@ -322,7 +325,7 @@ private slots:
             const double noise = noisy ? (state >> 16) % 30 + spike : 0;
             points.append(QPointF(i, 100 + 40 * std::sin(i / 300.0) + noise));
         }
-        const QRect plot(0, 0, 300, 200);
+        const QRect plot(0, 0, 600, 200);
         const auto paint = [&plot](const std::function<void(QPainter&)>& draw) {
             QImage image(plot.size(), QImage::Format_ARGB32);
             image.fill(Qt::white);
@@ -338,7 +341,7 @@ private slots:
             paint([&](QPainter& painter) { painter.drawPolyline(toDevice.map(QPolygonF(points))); });
         // As the plot asks: its width and a pen's width either side.
         const QImage reduced = paint([&](QPainter& painter) {
-            drawVisibleLine(painter, visibleLine(points, toDevice, -2, 302, true), plot);
+            drawVisibleLine(painter, visibleLine(points, toDevice, -2, 602, true), plot);
         });
         const auto strayPixel = [](const QImage& drawn, const QImage& other) {
             for (int y = 0; y < drawn.height(); ++y) {
