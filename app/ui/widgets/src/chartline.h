@@ -19,10 +19,11 @@ bool ascendingX(const QVector<QPointF>& points);
 // samples that fall there and the nearest one outside on either side, so
 // that the line reaches the plot's edges; each pixel column's run of
 // samples kept as its first, lowest, highest and last, in their order, so
-// that the line has the same shape at pixel level and its peaks stay. A
-// paint then costs in proportion to the plot's width rather than to the
-// run's length. Samples that map to no finite point are left out. With
-// `ascending` false every sample is read, since the span cannot be found.
+// that the line has the same shape at pixel level and its peaks stay. The
+// line drawn then has at most four points a column however long the run;
+// reading the samples in view stays a single pass. Samples that map to no
+// finite point are left out. With `ascending` false every sample is read,
+// since the span cannot be found.
 QPolygonF visibleLine(const QVector<QPointF>& points, const QTransform& toDevice, double left, double right,
                       bool ascending);
 
