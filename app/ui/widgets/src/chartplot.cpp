@@ -3,10 +3,11 @@
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
+
+#include "chartline.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ double tickStep(double low, double high, double scale, double spacing, Apart apa
 
 }  // namespace
 
-ChartPlot::ChartPlot(QPaintDevice* device) : device(device) {}
+ChartPlot::ChartPlot(QPaintDevice* device) : device(device), bounds(dataRange(series)) {}
 
 void ChartPlot::setXTitle(const QString& title) {
     xAxisTitle = title;
@@ -133,7 +134,8 @@ void ChartPlot::setYTitle(const QString& title) {
 }
 
 void ChartPlot::addSeries(const QVector<QPointF>& points, const QString& name, const QColor& colour) {
-    series.append(ChartSeries{points, name, colour});
+    series.append(ChartSeries{points, name, colour, ascendingX(points)});
+    bounds = dataRange(series);
 }
 
 void ChartPlot::addSeries(const QVector<QPointF>& points, const QString& name) {
@@ -142,6 +144,7 @@ void ChartPlot::addSeries(const QVector<QPointF>& points, const QString& name) {
 
 void ChartPlot::clearSeries() {
     series.clear();
+    bounds = dataRange(series);
 }
 
 void ChartPlot::zoom(const QPointF& position, double factorX, double factorY) {
@@ -204,7 +207,6 @@ int ChartPlot::legendHeight() const {
 }
 
 void ChartPlot::updateTransform() {
-    const QRectF bounds = dataRange(series);
     // A tenth of the height below and above the data, and above it at least
     // the legend's band, so that the unzoomed lines pass below the legend;
     // in a low plot the band takes at most half the height, the data keep
@@ -314,7 +316,11 @@ void ChartPlot::drawSeries(QPainter& painter) {
     for (const ChartSeries& line : series) {
         pen.setColor(line.colour);
         painter.setPen(pen);
-        painter.drawPolyline(data.map(QPolygonF(line.points)));
+        // Samples up to a pen's width outside still shade the edge pixels.
+        drawVisibleLine(painter,
+                        visibleLine(line.points, data, plot.left() - pen.widthF(),
+                                    plot.left() + plot.width() + pen.widthF(), line.ascending),
+                        plot);
     }
     painter.restore();
     // A line of one point has no length: it shows as a dot, whole even on

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QTransform>
 #include <QVector>
@@ -15,6 +16,9 @@ struct ChartSeries {
     QVector<QPointF> points;
     QString name;
     QColor colour;
+    // The x values never fall back, as times do: a paint then reads only
+    // the samples in view.
+    bool ascending = false;
 };
 
 // A labelled tick: where it lies along its axis in device pixels, and its
@@ -85,4 +89,7 @@ private:
     QTransform view;
     QTransform data;
     QVector<ChartSeries> series;
+    // The data range of every series, taken when they change rather than on
+    // each paint.
+    QRectF bounds;
 };

@@ -28,8 +28,8 @@ QVector<QPointF> chartPoints(const QByteArray& xValues, const QByteArray& yValue
 
 ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent), plot(this) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    connect(&model, &QAbstractItemModel::modelReset, this, &ChartWidget::update);
-    connect(&model, &QAbstractItemModel::dataChanged, this, &ChartWidget::update);
+    connect(&model, &QAbstractItemModel::modelReset, this, &ChartWidget::reload);
+    connect(&model, &QAbstractItemModel::dataChanged, this, &ChartWidget::reload);
 }
 
 void ChartWidget::setCursor(const std::shared_ptr<Cursor>& cursor) {
@@ -48,7 +48,7 @@ void ChartWidget::addSeries(const QVector<QPointF>& points, const QString& name)
     plot.addSeries(points, name);
 }
 
-void ChartWidget::update() {
+void ChartWidget::reload() {
     if (model.rowCount() > 0) {
         // Every refresh brings the whole chart again.
         plot.clearSeries();
@@ -64,7 +64,7 @@ void ChartWidget::update() {
                            model.data(index, Qt::DisplayRole).toString());
         }
     }
-    QWidget::update();
+    update();
 }
 
 void ChartWidget::paintEvent(QPaintEvent* event) {
@@ -83,7 +83,7 @@ void ChartWidget::wheelEvent(QWheelEvent* event) {
     }
     plot.zoom(event->position(), fx, fy);
     event->accept();
-    repaint();
+    update();
 }
 
 void ChartWidget::mousePressEvent(QMouseEvent* event) {
@@ -96,5 +96,5 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
     plot.pan(position.x() - lastMousePosition.x(), position.y() - lastMousePosition.y());
     lastMousePosition = position;
     event->accept();
-    repaint();
+    update();
 }

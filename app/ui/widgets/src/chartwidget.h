@@ -11,7 +11,8 @@
 // Plots one chart cursor: row 0 gives the x values and the x title, every
 // further row a series (name, values) and the y title. The wheel zooms
 // (Shift: y only, Control: x only), dragging pans; the view survives new
-// data. GUI thread only.
+// data. Input only moves the view and asks for a paint, so that a burst of
+// it costs one paint a frame. GUI thread only.
 class ChartWidget : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +34,7 @@ protected:
 
 private slots:
     // Rebuilds titles and series from the model.
-    void update();
+    void reload();
 
 private:
     ChartPlot plot;

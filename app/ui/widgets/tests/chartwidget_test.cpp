@@ -2,13 +2,16 @@
 // clamp or lines piling up on refresh all show the user a false run.
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWheelEvent>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "chartcursor.h"
+#include "chartline.h"
 #include "chartplot.h"
 #include "chartwidget.h"
 #include "servedcursor.h"
@@ -65,6 +68,29 @@ void sendMouse(QWidget& widget, QEvent::Type type, QPoint position) {
     QApplication::sendEvent(&widget, &event);
 }
 
+// Counts its paints.
+class CountingChartWidget : public ChartWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        ChartWidget::paintEvent(event);
+    }
+};
+
+void postWheel(QWidget& widget, QPoint position, int delta) {
+    QApplication::postEvent(
+        &widget, new QWheelEvent(QPointF(position), QPointF(widget.mapToGlobal(position)), QPoint(),
+                                 QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+}
+
+void postMouse(QWidget& widget, QEvent::Type type, QPoint position) {
+    QApplication::postEvent(
+        &widget, new QMouseEvent(type, QPointF(position), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+}
+
 }  // namespace
 
 using Values = std::vector<double>;
@@ -91,6 +117,254 @@ private slots:
         QFETCH(Values, y);
         QFETCH(QVector<QPointF>, expected);
         QCOMPARE(chartPoints(blob(x), blob(y)), expected);
+    }
+
+    // A paint draws per pixel column only the samples that decide what it
+    // shows: each run of samples in a column keeps its first, lowest,
+    // highest and last in their order; of the samples outside the view only
+    // the nearest drawable one on either side, which carries the line to the
+    // edge.
+    void visibleLineKeepsEachColumnsExtremes_data() {
+        QTest::addColumn<QVector<QPointF>>("points");
+        QTest::addColumn<QTransform>("toDevice");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<double>("right");
+        QTest::addColumn<QVector<QPointF>>("expected");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const QTransform same;
+        QVector<QPointF> hundred;
+        for (int i = 0; i < 100; ++i) {
+            hundred.append(QPointF(i + 0.5, i % 7));
+        }
+
+        QTest::newRow("empty") << QVector<QPointF>{} << same << 0.0 << 10.0 << QVector<QPointF>{};
+        QTest::newRow("one sample") << QVector<QPointF>{{3.5, 2}} << same << 0.0 << 10.0
+                                    << QVector<QPointF>{{3.5, 2}};
+        QTest::newRow("a sample a column") << QVector<QPointF>{{0.5, 1}, {1.5, 4}, {2.5, 3}} << same << 0.0
+                                           << 10.0 << QVector<QPointF>{{0.5, 1}, {1.5, 4}, {2.5, 3}};
+        QTest::newRow("a column: first, highest, lowest, last")
+            << QVector<QPointF>{{4.1, 5}, {4.2, 9}, {4.3, 6}, {4.4, 1}, {4.5, 7}, {4.6, 4}} << same << 0.0
+            << 10.0 << QVector<QPointF>{{4.1, 5}, {4.2, 9}, {4.4, 1}, {4.6, 4}};
+        QTest::newRow("a column: lowest before highest")
+            << QVector<QPointF>{{4.1, 5}, {4.2, 1}, {4.3, 6}, {4.4, 9}, {4.6, 4}} << same << 0.0 << 10.0
+            << QVector<QPointF>{{4.1, 5}, {4.2, 1}, {4.4, 9}, {4.6, 4}};
+        QTest::newRow("a column: first the lowest, last the highest")
+            << QVector<QPointF>{{4.1, 1}, {4.5, 3}, {4.9, 5}} << same << 0.0 << 10.0
+            << QVector<QPointF>{{4.1, 1}, {4.9, 5}};
+        QTest::newRow("a column: all equal") << QVector<QPointF>{{4.1, 2}, {4.5, 2}, {4.9, 2}} << same << 0.0
+                                             << 10.0 << QVector<QPointF>{{4.1, 2}, {4.9, 2}};
+        QTest::newRow("two columns, each its own")
+            << QVector<QPointF>{{1.1, 3}, {1.2, 8}, {1.3, 2}, {1.4, 3}, {2.1, 5}, {2.2, 0}, {2.3, 5}} << same
+            << 0.0 << 10.0
+            << QVector<QPointF>{{1.1, 3}, {1.2, 8}, {1.3, 2}, {1.4, 3}, {2.1, 5}, {2.2, 0}, {2.3, 5}};
+        QTest::newRow("two columns, reduced")
+            << QVector<QPointF>{{1.1, 3}, {1.2, 8}, {1.3, 5}, {1.4, 2}, {1.5, 4}, {1.6, 3},
+                                {2.1, 5}, {2.2, 6}, {2.3, 0}, {2.4, 1}, {2.5, 9}, {2.6, 5}}
+            << same << 0.0 << 10.0 << QVector<QPointF>{{1.1, 3}, {1.2, 8}, {1.4, 2}, {1.6, 3},
+                                                       {2.1, 5}, {2.3, 0}, {2.5, 9}, {2.6, 5}};
+        // The plot's transform: y grows downwards, so the highest value lies
+        // on the column's top pixel; a thousand samples over four columns.
+        QVector<QPointF> dense;
+        for (int i = 0; i < 1000; ++i) {
+            dense.append(QPointF(i / 250.0, i == 600 ? 50 : i % 3));
+        }
+        QTest::newRow("dense samples, a spike kept")
+            << dense << QTransform(1, 0, 0, -1, 10, 100) << 10.0 << 14.0
+            << QVector<QPointF>{{10, 100},
+                                {10 + 2 / 250.0, 98},
+                                {10 + 249 / 250.0, 100},
+                                {11, 99},
+                                {11 + 1 / 250.0, 98},
+                                {11 + 2 / 250.0, 100},
+                                {11 + 249 / 250.0, 99},
+                                {12, 98},
+                                {12 + 1 / 250.0, 100},
+                                {12 + 100 / 250.0, 50},
+                                {12 + 249 / 250.0, 98},
+                                {13, 100},
+                                {13 + 2 / 250.0, 98},
+                                {13 + 249 / 250.0, 100}};
+        QTest::newRow("zoomed: a sample spans many pixels")
+            << QVector<QPointF>{{0, 1}, {1, 2}, {2, 3}, {3, 4}} << QTransform::fromScale(300, 1) << 0.0
+            << 1000.0 << QVector<QPointF>{{0, 1}, {300, 2}, {600, 3}, {900, 4}};
+        QTest::newRow("zoomed: view between two samples")
+            << QVector<QPointF>{{0, 1}, {1, 2}, {2, 3}, {3, 4}} << QTransform::fromScale(1000, 1) << 1100.0
+            << 1900.0 << QVector<QPointF>{{1000, 2}, {2000, 3}};
+        QTest::newRow("view inside: one neighbour a side")
+            << hundred << same << 40.0 << 50.0 << hundred.mid(39, 12);
+        QTest::newRow("view moved by the transform")
+            << hundred << QTransform::fromTranslate(-30, 0) << 0.0 << 10.0
+            << QVector<QPointF>(QTransform::fromTranslate(-30, 0).map(QPolygonF(hundred.mid(29, 12))));
+        QTest::newRow("view after the last sample")
+            << hundred << same << 200.0 << 300.0 << hundred.mid(99, 1);
+        QTest::newRow("view before the first sample")
+            << hundred << same << -300.0 << -200.0 << hundred.mid(0, 1);
+        QTest::newRow("undrawable samples left out")
+            << QVector<QPointF>{{0.5, 1}, {1.5, nan}, {2.5, inf}, {3.5, -inf}, {4.5, 4}} << same << 0.0
+            << 10.0 << QVector<QPointF>{{0.5, 1}, {4.5, 4}};
+        QTest::newRow("an undrawable neighbour: the next one out")
+            << QVector<QPointF>{{0.5, 1}, {1.5, 2}, {2.5, nan}, {3.5, 4}, {4.5, 5}, {5.5, inf}, {6.5, 7}}
+            << same << 3.0 << 5.0 << QVector<QPointF>{{1.5, 2}, {3.5, 4}, {4.5, 5}, {6.5, 7}};
+        // Times that fall back, or are no number, cannot be searched: every
+        // sample is drawn in its order, columns reduced as they come.
+        QTest::newRow("x falling back: every sample")
+            << QVector<QPointF>{{50.5, 1}, {0.5, 2}, {0.6, 9}, {0.7, 3}, {0.8, 2}, {90.5, 4}} << same << 0.0
+            << 10.0 << QVector<QPointF>{{50.5, 1}, {0.5, 2}, {0.6, 9}, {0.8, 2}, {90.5, 4}};
+        QTest::newRow("x not a number: every other sample")
+            << QVector<QPointF>{{0.5, 1}, {nan, 2}, {50.5, 3}, {99.5, 4}} << same << 0.0 << 10.0
+            << QVector<QPointF>{{0.5, 1}, {50.5, 3}, {99.5, 4}};
+    }
+    void visibleLineKeepsEachColumnsExtremes() {
+        QFETCH(QVector<QPointF>, points);
+        QFETCH(QTransform, toDevice);
+        QFETCH(double, left);
+        QFETCH(double, right);
+        QFETCH(QVector<QPointF>, expected);
+        const QPolygonF line = visibleLine(points, toDevice, left, right, ascendingX(points));
+        QCOMPARE(QVector<QPointF>(line), expected);
+    }
+
+    void ascendingXOnlyForFiniteTimesThatNeverFallBack_data() {
+        QTest::addColumn<QVector<QPointF>>("points");
+        QTest::addColumn<bool>("ascending");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("empty") << QVector<QPointF>{} << true;
+        QTest::newRow("rising") << QVector<QPointF>{{0, 5}, {0.5, nan}, {7, 1}} << true;
+        QTest::newRow("repeated times") << QVector<QPointF>{{1, 5}, {1, 6}, {2, 1}} << true;
+        QTest::newRow("falling back") << QVector<QPointF>{{1, 5}, {3, 6}, {2, 1}} << false;
+        QTest::newRow("not a number") << QVector<QPointF>{{1, 5}, {nan, 6}, {2, 1}} << false;
+        QTest::newRow("infinite") << QVector<QPointF>{{1, 5}, {2, 6}, {inf, 1}} << false;
+    }
+    void ascendingXOnlyForFiniteTimesThatNeverFallBack() {
+        QFETCH(QVector<QPointF>, points);
+        QFETCH(bool, ascending);
+        QCOMPARE(ascendingX(points), ascending);
+    }
+
+    // A line with more points than pixel columns is drawn as segments: a
+    // column's span from its lowest to its highest point stands for the
+    // segments inside the column; the steps between columns stay.
+    void columnSegmentsSpanEachColumn_data() {
+        QTest::addColumn<QVector<QPointF>>("line");
+        QTest::addColumn<QVector<QLineF>>("segments");
+        QTest::newRow("empty") << QVector<QPointF>{} << QVector<QLineF>{};
+        QTest::newRow("a point a column: the line's segments")
+            << QVector<QPointF>{{0.5, 1}, {1.5, 4}, {2.5, 3}}
+            << QVector<QLineF>{{0.5, 1, 1.5, 4}, {1.5, 4, 2.5, 3}};
+        QTest::newRow("two points in a column")
+            << QVector<QPointF>{{0.5, 1}, {1.2, 4}, {1.8, 3}, {2.5, 3}}
+            << QVector<QLineF>{{0.5, 1, 1.2, 4}, {1.2, 4, 1.8, 3}, {1.8, 3, 2.5, 3}};
+        QTest::newRow("lowest before highest")
+            << QVector<QPointF>{{0.5, 1}, {1.1, 5}, {1.2, 2}, {1.3, 9}, {1.4, 6}, {2.5, 3}}
+            << QVector<QLineF>{{0.5, 1, 1.1, 5}, {1.2, 2, 1.3, 9}, {1.4, 6, 2.5, 3}};
+        QTest::newRow("highest first, lowest last")
+            << QVector<QPointF>{{1.1, 9}, {1.2, 5}, {1.3, 1}, {2.5, 3}}
+            << QVector<QLineF>{{1.1, 9, 1.3, 1}, {1.3, 1, 2.5, 3}};
+    }
+    void columnSegmentsSpanEachColumn() {
+        QFETCH(QVector<QPointF>, line);
+        QFETCH(QVector<QLineF>, segments);
+        QCOMPARE(columnSegments(QPolygonF(line)), segments);
+    }
+
+    // Pieces climb about the budget within the plot's rows, what lies
+    // above or below them not counted, and overlap by one segment.
+    void linePiecesOverlapByASegment_data() {
+        QTest::addColumn<QVector<QPointF>>("line");
+        QTest::addColumn<QVector<QPolygonF>>("pieces");
+        const QVector<QPointF> zigzag{{0, 0}, {1, 10}, {2, 0}, {3, 10}, {4, 0}};
+        QTest::newRow("empty") << QVector<QPointF>{} << QVector<QPolygonF>{QPolygonF()};
+        QTest::newRow("one point") << QVector<QPointF>{{1, 1}} << QVector<QPolygonF>{QPolygonF({{1, 1}})};
+        QTest::newRow("within the budget")
+            << zigzag.mid(0, 3) << QVector<QPolygonF>{QPolygonF(zigzag.mid(0, 3))};
+        QTest::newRow("past the budget")
+            << zigzag << QVector<QPolygonF>{QPolygonF(zigzag.mid(0, 4)), QPolygonF(zigzag.mid(2, 3))};
+        QTest::newRow("outside the rows not counted")
+            << QVector<QPointF>{{0, -50}, {1, 0}, {2, -50}, {3, 10}, {4, 0}, {5, 10}, {6, 60}}
+            << QVector<QPolygonF>{QPolygonF({{0, -50}, {1, 0}, {2, -50}, {3, 10}, {4, 0}, {5, 10}}),
+                                  QPolygonF({{4, 0}, {5, 10}, {6, 60}})};
+        QTest::newRow("a segment longer than the budget alone")
+            << QVector<QPointF>{{0, 0}, {1, 10}, {2, 10}}
+            << QVector<QPolygonF>{QPolygonF({{0, 0}, {1, 10}, {2, 10}})};
+    }
+    void linePiecesOverlapByASegment() {
+        QFETCH(QVector<QPointF>, line);
+        QFETCH(QVector<QPolygonF>, pieces);
+        QCOMPARE(linePieces(QPolygonF(line), 0, 10, 25), pieces);
+    }
+
+    // The reduced line, drawn as the plot draws it, paints the picture the
+    // whole line paints, but for the shading of the line's edge pixels: a
+    // noisy run of 40,000 samples with spikes over a 600 px plot, unzoomed
+    // and zoomed 20 times with a spike just outside the view (column
+    // segments), zoomed 100 times (pieces), 400 times (one piece), and a
+    // smooth line. Every pixel one picture draws at least half dark lies
+    // next to a pixel the other draws at all.
+    void visibleLinePaintsWhatTheWholeLinePaints_data() {
+        QTest::addColumn<bool>("noisy");
+        QTest::addColumn<QTransform>("toDevice");
+        const auto zoomed = [](double zoom, double left) {
+            return QTransform(zoom * 600 / 40000, 0, 0, -1, -left * zoom * 600 / 40000, 200);
+        };
+        QTest::newRow("unzoomed") << true << zoomed(1, 0);
+        QTest::newRow("zoomed 20 times") << true << zoomed(20, 9999.5);
+        QTest::newRow("zoomed 100 times") << true << zoomed(100, 20000);
+        QTest::newRow("zoomed 400 times") << true << zoomed(400, 24950);
+        QTest::newRow("smooth, zoomed 100 times") << false << zoomed(100, 20000);
+    }
+    void visibleLinePaintsWhatTheWholeLinePaints() {
+        QFETCH(bool, noisy);
+        QFETCH(QTransform, toDevice);
+        QVector<QPointF> points;
+        unsigned state = 7;
+        for (int i = 0; i < 40000; ++i) {
+            state = state * 1103515245u + 12345u;
+            const double spike = i % 4999 == 0 ? 60 : 0;
+            const double noise = noisy ? (state >> 16) % 30 + spike : 0;
+            points.append(QPointF(i, 100 + 40 * std::sin(i / 300.0) + noise));
+        }
+        const QRect plot(0, 0, 600, 200);
+        const auto paint = [&plot](const std::function<void(QPainter&)>& draw) {
+            QImage image(plot.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPen pen(Qt::black);
+            pen.setWidth(2);
+            painter.setPen(pen);
+            draw(painter);
+            return image;
+        };
+        const QImage whole =
+            paint([&](QPainter& painter) { painter.drawPolyline(toDevice.map(QPolygonF(points))); });
+        // As the plot asks: its width and a pen's width either side.
+        const QImage reduced = paint([&](QPainter& painter) {
+            drawVisibleLine(painter, visibleLine(points, toDevice, -2, 602, true), plot);
+        });
+        const auto strayPixel = [](const QImage& drawn, const QImage& other) {
+            for (int y = 0; y < drawn.height(); ++y) {
+                for (int x = 0; x < drawn.width(); ++x) {
+                    if (qGray(drawn.pixel(x, y)) >= 128) {
+                        continue;
+                    }
+                    bool near = false;
+                    for (int dy = -1; dy <= 1 && !near; ++dy) {
+                        for (int dx = -1; dx <= 1 && !near; ++dx) {
+                            const QPoint at(x + dx, y + dy);
+                            near = other.rect().contains(at) && qGray(other.pixel(at)) < 255;
+                        }
+                    }
+                    if (!near) {
+                        return QString("%1,%2").arg(x).arg(y);
+                    }
+                }
+            }
+            return QString();
+        };
+        QCOMPARE(strayPixel(whole, reduced), QString());
+        QCOMPARE(strayPixel(reduced, whole), QString());
     }
 
     void domainRowAloneSetsTheXTitleAndTheDefaultRange() {
@@ -305,6 +579,42 @@ private slots:
         sendMouse(widget, QEvent::MouseMove, QPoint(150, 125));
         QCOMPARE(widget.chartPlot().viewTransform().dx(), -50.0);
         QCOMPARE(widget.chartPlot().viewTransform().dy(), 25.0);
+    }
+
+    // Wheel notches and drag moves that arrive faster than the screen
+    // shows them move the view each, and are drawn once together: a paint
+    // each kept a long chart's window busy for seconds after the hand
+    // stopped.
+    void aBurstOfInputIsDrawnOnce() {
+        CountingChartWidget widget;
+        widget.resize(400, 300);
+        ServedCursor<ChartCursor> served;
+        widget.setCursor(served.handle);
+        served.cursor->setChart(fpsChart(1));
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTRY_VERIFY(widget.paints > 0);
+        QTest::qWait(50);
+        const QRect area = widget.chartPlot().plotRect();
+        const QPoint corner(area.left(), area.bottom());
+        widget.paints = 0;
+
+        const int notches = 30;
+        for (int i = 0; i < notches; ++i) {
+            postWheel(widget, corner, 120);
+        }
+        postMouse(widget, QEvent::MouseButtonPress, QPoint(200, 100));
+        for (int i = 1; i <= notches; ++i) {
+            postMouse(widget, QEvent::MouseMove, QPoint(200 - i, 100 + i));
+        }
+        QTRY_VERIFY(widget.paints > 0);
+        QTest::qWait(50);
+
+        QCOMPARE(widget.paints, 1);
+        const double zoomed = std::pow(2.0, 0.12 * notches);
+        QVERIFY(std::abs(widget.chartPlot().viewTransform().m11() - zoomed) < 1e-9);
+        QCOMPARE(widget.chartPlot().viewTransform().dx(), -double(notches));
+        QCOMPARE(widget.chartPlot().viewTransform().dy(), double(notches));
     }
 
     // Unzoomed, the highest point of every series lies below the legend,
