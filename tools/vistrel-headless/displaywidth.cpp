@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "controlcharacters.h"
+
 namespace {
 
 struct Range {
@@ -56,45 +58,13 @@ std::size_t width(char32_t c) {
     return inRanges(kWide, c) ? 2 : 1;
 }
 
-// The length of the well-formed UTF-8 sequence at `at` and its character;
-// 0 when the bytes there are not one.
-std::size_t decode(const std::string& text, std::size_t at, char32_t& c) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) {
-            return 0;
-        }
-        c = (c << 6) | (byte(at + i) & 0x3F);
-    }
-    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-    return c < minimum || c > 0x10FFFF || surrogate ? 0 : length;
-}
-
 }  // namespace
 
 std::size_t displayWidth(const std::string& text) {
     std::size_t columns = 0;
     for (std::size_t at = 0; at < text.size();) {
         char32_t c = 0;
-        const std::size_t length = decode(text, at, c);
+        const std::size_t length = qel::decodeUtf8(text, at, c);
         if (length == 0) {
             ++columns;
             ++at;

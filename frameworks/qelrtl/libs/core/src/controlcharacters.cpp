@@ -11,9 +11,21 @@ bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 character at `at` (1 to 4) and its
-// code point, or 0 when the bytes there are not one.
-std::size_t decode(const std::string& text, std::size_t at, char32_t& codePoint) {
+bool isLineControl(char32_t c) {
+    return c < 0x20 && c != '\t';
+}
+
+bool isTerminalControl(char32_t c) {
+    return isLineControl(c) || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+}  // namespace
+
+std::size_t decodeUtf8(const std::string& text, std::size_t at, char32_t& codePoint) {
+    if (at >= text.size()) {
+        return 0;
+    }
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;
@@ -49,17 +61,6 @@ std::size_t decode(const std::string& text, std::size_t at, char32_t& codePoint)
     return codePoint < lowest || surrogate || codePoint > 0x10FFFF ? 0 : length;
 }
 
-bool isLineControl(char32_t c) {
-    return c < 0x20 && c != '\t';
-}
-
-bool isTerminalControl(char32_t c) {
-    return isLineControl(c) || (c >= 0x7F && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
-           (c >= 0x2066 && c <= 0x2069);
-}
-
-}  // namespace
-
 std::string replaceControls(const std::string& text, Controls controls) {
     std::string out;
     out.reserve(text.size());
@@ -73,7 +74,7 @@ std::string replaceControls(const std::string& text, Controls controls) {
             continue;
         }
         char32_t codePoint = 0;
-        const std::size_t length = decode(text, at, codePoint);
+        const std::size_t length = decodeUtf8(text, at, codePoint);
         if (length == 0 || isTerminalControl(codePoint)) {
             out += kReplacement;
             at += length == 0 ? 1 : length;
@@ -89,7 +90,7 @@ std::size_t countUtf8Characters(const std::string& text) {
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size(); ++characters) {
         char32_t codePoint = 0;
-        const std::size_t length = decode(text, at, codePoint);
+        const std::size_t length = decodeUtf8(text, at, codePoint);
         if (length == 0) {
             return std::string::npos;
         }

@@ -21,6 +21,11 @@ enum class Controls {
 // UTF-8) replaced by U+FFFD; the rest is kept as it is.
 std::string replaceControls(const std::string& text, Controls controls);
 
+// The length (1 to 4) of the well-formed UTF-8 character at byte `at` of
+// `text`, with its code point in `codePoint`; 0 when the bytes there are not
+// one (or `at` is past the end).
+std::size_t decodeUtf8(const std::string& text, std::size_t at, char32_t& codePoint);
+
 // The number of characters of well-formed UTF-8 text; std::string::npos
 // where the text is none (a byte that starts no character, a character cut
 // short, an overlong form, a surrogate).
