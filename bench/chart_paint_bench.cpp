@@ -8,7 +8,6 @@
 //
 //   build/bench/chart_paint_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QImage>
 
 #include <cmath>
@@ -56,12 +55,3 @@ BENCHMARK(BM_PaintChart)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 // then a smaller one that stays under the 1 MiB a picture file may have.
 //
 //   bench/device_picture_bench [--benchmark_filter=...]
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
@@ -137,12 +136,3 @@ BENCHMARK_CAPTURE(BM_DevicePicture, text_named_png, std::string("text"))->Unit(b
 BENCHMARK_CAPTURE(BM_DevicePicture, device_124x124, std::string("device"))->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
