@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "controlcharacters.h"
+#include "stream/smallfile.h"
 
 namespace tovira {
 
@@ -35,28 +35,18 @@ std::string UserStore::read() const {
     if (directory_.empty()) {
         return std::string();
     }
-    const int fd = ::open(path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    // A link is not the file this store writes (it renames over the link,
+    // never through it): no stored user.
+    struct stat link;
+    if (::lstat(path().c_str(), &link) != 0 || S_ISLNK(link.st_mode)) {
         return std::string();
     }
-    // One byte more than any name tells a file that holds none.
-    std::string name(kMaxNameBytes + 1, '\0');
-    size_t filled = 0;
-    bool failed = false;
-    while (filled < name.size()) {
-        const ssize_t count = ::read(fd, &name[filled], name.size() - filled);
-        if (count > 0) {
-            filled += static_cast<size_t>(count);
-        } else if (count == 0 || errno != EINTR) {
-            failed = count < 0;
-            break;
-        }
-    }
-    ::close(fd);
-    name.resize(filled);
-    // What an earlier program cut inside a character, or a file grown past
-    // any name, is no stored user rather than a name nobody typed.
-    return !failed && fits(name) ? name : std::string();
+    // Anything but a regular file of at most one name is refused unread and
+    // without waiting (a FIFO); what an earlier program cut inside a
+    // character is no stored user rather than a name nobody typed.
+    qel::Error refused;
+    const std::string name = qel::readSmallFile(path(), kMaxNameBytes, refused);
+    return !refused.isSet() && fits(name) ? name : std::string();
 }
 
 bool UserStore::write(const std::string& userName) const {

@@ -289,6 +289,31 @@ TEST_F(ServicesTest, AStoredFileThatIsNoWholeNameIsNoStoredUser) {
     }
 }
 
+// Whatever else stands in the file's place is no stored user, read without
+// waiting: a FIFO would hold the program at start-up for a writer that never
+// comes.
+TEST_F(ServicesTest, AStoredNameThatIsNoRegularFileIsNoStoredUser) {
+    start();
+    const std::string stored = path() + "/tovira_user";
+    const struct {
+        const char* name;
+        int (*make)(const std::string& path);
+    } cases[] = {
+        {"a FIFO", [](const std::string& at) { return ::mkfifo(at.c_str(), 0600); }},
+        {"a folder", [](const std::string& at) { return ::mkdir(at.c_str(), 0700); }},
+        {"a link to a name", [](const std::string& at) {
+             writeFile(at + ".target", "ann");
+             return ::symlink((at + ".target").c_str(), at.c_str());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(0, c.make(stored));
+        EXPECT_EQ("", services->getStoredUserName());
+        Poco::File(stored).remove(true);
+    }
+}
+
 TEST_F(ServicesTest, JournalKeepsCallsInOrderAndNoPassword) {
     const std::string password = "pa55-w0rd-never-stored";
     start();
