@@ -114,12 +114,13 @@ ServedFile failing(int status, const std::string& reason) {
     return file;
 }
 
-CancelledRun syncCancelledWhileHeld(replo::Replo& sync, HttpFixture& server) {
+CancelledRun syncCancelledWhileHeld(replo::Replo& sync, HttpFixture& server, const std::string& heldFile) {
     CancelledRun run;
     std::thread worker([&] { run.result = sync.sync(); });
     run.held = server.waitUntilHeld();
     // The first block of the held file arrives before the server stalls.
-    for (int i = 0; run.held && i < 2000 && run.progress.fileDoneBytes == 0; ++i) {
+    for (int i = 0; run.held && i < 2000 && (run.progress.currentFile != heldFile || run.progress.fileDoneBytes == 0);
+         ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         run.progress = sync.getProgress();
     }

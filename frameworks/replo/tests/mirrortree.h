@@ -61,8 +61,10 @@ struct CancelledRun {
 };
 
 // Runs sync on another thread and cancels it once the server holds a
-// response and the first bytes of the held file have been written.
-CancelledRun syncCancelledWhileHeld(replo::Replo& sync, HttpFixture& server);
+// response and the first bytes of the held file, `heldFile` (its local
+// path), have been written. The server may reach its hold while the client
+// is still writing the files before it: progress on those is not enough.
+CancelledRun syncCancelledWhileHeld(replo::Replo& sync, HttpFixture& server, const std::string& heldFile);
 
 // An HTML error page answered with status and reason.
 ServedFile failing(int status, const std::string& reason);

@@ -285,7 +285,7 @@ TEST_F(PerFileSyncTest, ACancelledDownloadIsResumedByTheNextRun) {
     writeFile(target / "big.bin", "the older big");
     auto sync = checkedSync(server.url("/pub/index.json"), target.uri());
 
-    const replotest::CancelledRun run = replotest::syncCancelledWhileHeld(*sync, server);
+    const replotest::CancelledRun run = replotest::syncCancelledWhileHeld(*sync, server, target / "big.bin");
     const replo::SyncResult& result = run.result;
     const replo::SyncProgress& progress = run.progress;
 

@@ -279,7 +279,7 @@ TEST_F(StreamSyncTest, ACancelFromAnotherThreadStopsAStalledRangeAndRemovesNothi
     writeFile(target / "stale.txt", "stale");
     auto sync = checkedSync(server.url("/pub/index.json"), target.uri());
 
-    const replotest::CancelledRun run = replotest::syncCancelledWhileHeld(*sync, server);
+    const replotest::CancelledRun run = replotest::syncCancelledWhileHeld(*sync, server, target / "big.bin");
     const replo::SyncResult& result = run.result;
     const replo::SyncProgress& progress = run.progress;
 
