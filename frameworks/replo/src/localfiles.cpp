@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 namespace replo {
 namespace detail {
@@ -40,6 +41,46 @@ void requireRegularFile(int fd, const std::string& path) {
     if (!S_ISREG(st.st_mode)) {
         ::close(fd);
         throw qel::SystemError(EINVAL, path + " is not a regular file");
+    }
+}
+
+// Calls visit(name, mode) for every entry of the directory open at fd but
+// "." and "..", mode as lstat gives it.
+template <typename Visit>
+void forEachEntry(int directoryFd, const std::string& path, Visit visit) {
+    // A descriptor of its own: the listing must not move the directory's
+    // offset.
+    const int fd = ::openat(directoryFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        throwErrno(path);
+    }
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        throw qel::SystemError(error, path);
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir.get());
+        if (entry == nullptr) {
+            if (errno != 0) {
+                throwErrno(path);
+            }
+            return;
+        }
+        if (isDotName(entry->d_name)) {
+            continue;
+        }
+        const std::string name = entry->d_name;
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            throwErrno(path + name);
+        }
+        visit(name, st.st_mode);
     }
 }
 
@@ -102,11 +143,11 @@ Directory Directory::openTarget(const Poco::Path& target, bool create) {
     return Directory(fd, path);
 }
 
-Directory Directory::openParent(const Poco::Path& target, const std::string& path, bool create) {
-    Directory directory = openTarget(target, create);
+Directory Directory::openParent(const Poco::Path& target, const std::string& path) {
+    Directory directory = openTarget(target, false);
     for (std::string::size_type start = 0, slash; (slash = path.find('/', start)) != std::string::npos;
          start = slash + 1) {
-        directory = directory.openSubdirectory(path.substr(start, slash - start), create);
+        directory = directory.openSubdirectory(path.substr(start, slash - start), false);
     }
     return directory;
 }
@@ -205,6 +246,17 @@ void Directory::rename(const std::string& from, const std::string& to) const {
     }
 }
 
+unsigned Directory::typeOf(const std::string& name) const {
+    struct stat st;
+    if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) {
+            return 0;
+        }
+        throwErrno(path_ + name);
+    }
+    return st.st_mode & S_IFMT;
+}
+
 bool Directory::removeFile(const std::string& name) const {
     struct stat st;
     if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -225,44 +277,36 @@ bool Directory::removeFile(const std::string& name) const {
     return true;
 }
 
+void Directory::removeTree(const std::string& name) const {
+    {
+        const Directory directory = openSubdirectory(name, false);
+        // Listed first: what readdir returns once entries are removed
+        // meanwhile is unspecified.
+        std::vector<std::pair<std::string, bool>> entries;
+        forEachEntry(directory.fd_, directory.path_, [&entries](const std::string& entry, mode_t mode) {
+            entries.emplace_back(entry, S_ISDIR(mode));
+        });
+        for (const auto& entry : entries) {
+            if (entry.second) {
+                directory.removeTree(entry.first);
+            } else if (::unlinkat(directory.fd_, entry.first.c_str(), 0) != 0 && errno != ENOENT) {
+                throwErrno(directory.path_ + entry.first);
+            }
+        }
+    }
+    if (::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0) {
+        throwErrno(path_ + name + "/");
+    }
+}
+
 void Directory::listFiles(std::vector<std::string>& list) const {
-    // A descriptor of its own: the listing must not move this one's offset.
-    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        throwErrno(path_);
-    }
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(fd), ::closedir);
-    if (!dir) {
-        const int error = errno;
-        ::close(fd);
-        throw qel::SystemError(error, path_);
-    }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (entry == nullptr) {
-            if (errno != 0) {
-                throwErrno(path_);
-            }
-            break;
-        }
-        if (isDotName(entry->d_name)) {
-            continue;
-        }
-        const std::string name = entry->d_name;
-        struct stat st;
-        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            throwErrno(path_ + name);
-        }
-        if (S_ISDIR(st.st_mode)) {
+    forEachEntry(fd_, path_, [this, &list](const std::string& name, mode_t mode) {
+        if (S_ISDIR(mode)) {
             openSubdirectory(name, false).listFiles(list);
-        } else if (S_ISREG(st.st_mode)) {
+        } else if (S_ISREG(mode)) {
             list.push_back(path_ + name);
         }
-    }
+    });
 }
 
 const Directory* TargetLookup::directoryOf(const std::string& directory) {

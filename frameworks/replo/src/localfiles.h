@@ -43,9 +43,8 @@ public:
     // set. The target's own path is the caller's and is taken as it is.
     static Directory openTarget(const Poco::Path& target, bool create);
     // The directory that holds the entry at path (an entry path below
-    // target); every directory between them must be a real directory
-    // (created when missing and create is set).
-    static Directory openParent(const Poco::Path& target, const std::string& path, bool create);
+    // target); every directory between them must be a real directory.
+    static Directory openParent(const Poco::Path& target, const std::string& path);
 
     ~Directory();
     Directory(Directory&& other) noexcept;
@@ -68,8 +67,14 @@ public:
     LocalFile openForWriting(const std::string& name, bool append) const;
     // Moves from onto to within this directory, replacing what is there.
     void rename(const std::string& from, const std::string& to) const;
+    // The type bits of name's own mode (S_IFREG, S_IFDIR, S_IFLNK, ...); 0
+    // when it is missing.
+    unsigned typeOf(const std::string& name) const;
     // Removes name when it is a regular file; false when it is not one.
     bool removeFile(const std::string& name) const;
+    // Removes the real directory name with everything below it. A link in
+    // it is removed itself; what it points to is never reached.
+    void removeTree(const std::string& name) const;
     // Appends the path text of every regular file below this directory,
     // descending into real subdirectories only.
     void listFiles(std::vector<std::string>& list) const;

@@ -29,7 +29,7 @@ void Range::write(std::istream& input, Poco::DigestEngine& md5, ProgressTracker&
             inflater.clear();
             source = &inflater;
         }
-        const Directory directory = Directory::openParent(owner->target, item.path, true);
+        const Directory directory = owner->openEntryDirectory(item);
         progress.beginFile(index, owner->localPath(item), item.size);
         ++index;
 

@@ -95,7 +95,7 @@ void ReploHttp::checkFreeSpace() {
     std::int64_t freed = 0;
     for (const Partial& partial : partials) {
         if (space.blocks(partial.item->size) - space.blocks(partial.size) > space.availableBlocks) {
-            detail::Directory::openParent(target, partial.item->path, false)
+            detail::Directory::openParent(target, partial.item->path)
                 .removeFile(partialFileName(*partial.item));
             freed += space.blocks(partial.size);
         }

@@ -27,6 +27,7 @@ class HTTPRequest;
 namespace replo {
 
 namespace detail {
+class Directory;
 class IndexReader;
 class LocalFile;
 class TargetLookup;
@@ -101,6 +102,10 @@ private:
     void fetchRange(detail::Range& range);
     SyncResult syncPerFile();
     void downloadFile(const detail::IndexItem& item);
+    // The directory an entry's file goes in, created where missing. A file
+    // where one of its directories must go, or a directory where the file
+    // must go, is removed first.
+    detail::Directory openEntryDirectory(const detail::IndexItem& item);
     void removeStaleFiles();
     void listLocalFiles(const Poco::Path& directory, std::vector<std::string>& list);
 

@@ -39,7 +39,7 @@ SyncResult ReploHttp::syncPerFile() {
 }
 
 void ReploHttp::downloadFile(const detail::IndexItem& item) {
-    const detail::Directory directory = detail::Directory::openParent(target, item.path, true);
+    const detail::Directory directory = openEntryDirectory(item);
     const std::string partial = partialFileName(item);
     const std::string partialPath = directory.path() + partial;
     const Poco::URI uri(detail::remoteUriFor(base, item.path));

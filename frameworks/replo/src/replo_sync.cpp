@@ -3,10 +3,13 @@
 #include "indexitem.h"
 #include "localfiles.h"
 #include "log.h"
+#include "messagetext.h"
 #include "replo_http.h"
 
 #include <Poco/DigestEngine.h>
 #include <Poco/Exception.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -61,6 +64,13 @@ std::string resolvedPath(const std::string& path) {
     std::string text(resolved);
     std::free(resolved);
     return text;
+}
+
+void requireRemovalTarget(const Poco::Path& target) {
+    const std::string resolved = resolvedPath(target.toString());
+    if (pathDepth(resolved) < kMinTargetDepth) {
+        throw std::runtime_error("refusing to remove stale files below " + resolved);
+    }
 }
 
 }  // namespace
@@ -157,10 +167,7 @@ void ReploHttp::removeStaleFiles() {
     }
     std::sort(kept.begin(), kept.end());
 
-    const std::string resolved = resolvedPath(target.toString());
-    if (pathDepth(resolved) < kMinTargetDepth) {
-        throw std::runtime_error("refusing to remove stale files below " + resolved);
-    }
+    requireRemovalTarget(target);
     std::vector<std::string> local;
     listLocalFiles(target, local);
     std::sort(local.begin(), local.end());
@@ -178,6 +185,34 @@ void ReploHttp::removeStaleFiles() {
         }
         directory.removeFile(names.back());
     }
+}
+
+// What stands in the way is left from before the server changed its layout:
+// the index has no clash, so no entry names it, and it would fail this run
+// and every later one. It goes before the entry is fetched, while the rest of
+// the stale files wait for the end of a run that was not cancelled.
+detail::Directory ReploHttp::openEntryDirectory(const detail::IndexItem& item) {
+    const auto clearingFor = [this, &item] {
+        requireRemovalTarget(target);
+        qel::log::write(qel::log::eInfo,
+                        "removing what stands in the way of: " + detail::printable(localPath(item)));
+    };
+    const std::vector<std::string> names = splitNames(item.path);
+    detail::Directory directory = detail::Directory::openTarget(target, true);
+    for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+        // Only a regular file, as in the sweep: a link in a directory's place
+        // still fails the run.
+        if (directory.typeOf(names[i]) == S_IFREG) {
+            clearingFor();
+            directory.removeFile(names[i]);
+        }
+        directory = directory.openSubdirectory(names[i], true);
+    }
+    if (directory.typeOf(names.back()) == S_IFDIR) {
+        clearingFor();
+        directory.removeTree(names.back());
+    }
+    return directory;
 }
 
 void ReploHttp::listLocalFiles(const Poco::Path& directory, std::vector<std::string>& list) {

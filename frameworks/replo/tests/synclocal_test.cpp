@@ -24,6 +24,7 @@ using replotest::HttpFixture;
 using replotest::md5Hex;
 using replotest::readFile;
 using replotest::readTree;
+using replotest::ServedFile;
 using replotest::TempDir;
 using replotest::TreeEntry;
 using replotest::writeFile;
@@ -42,17 +43,27 @@ bool isSymlink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+// Serves entries in stream mode or per-file mode below /pub/; with holdAfter,
+// the stream file or the first entry's file stalls after that many bytes.
+void serveTree(HttpFixture& server, const std::vector<TreeEntry>& entries, bool withStream,
+               std::size_t holdAfter = std::string::npos) {
+    const replotest::MirrorTree tree = buildMirrorTree(entries, withStream);
+    server.serve("/pub/index.json", tree.index, "application/json");
+    ServedFile stream;
+    stream.body = tree.stream;
+    stream.holdAfter = holdAfter;
+    server.serve("/pub/stream.bin", stream);
+    for (const TreeEntry& entry : entries) {
+        ServedFile file;
+        file.body = entry.content;
+        file.holdAfter = &entry == &entries.front() ? holdAfter : std::string::npos;
+        server.serve("/pub/content/" + entry.path, file);
+    }
+}
+
 class LocalTreeTest : public testing::Test {
 protected:
-    // Serves entries in stream mode or per-file mode below /pub/.
-    void serve(const std::vector<TreeEntry>& entries, bool withStream) {
-        const replotest::MirrorTree tree = buildMirrorTree(entries, withStream);
-        server.serve("/pub/index.json", tree.index, "application/json");
-        server.serve("/pub/stream.bin", tree.stream, "application/octet-stream");
-        for (const TreeEntry& entry : entries) {
-            server.serve("/pub/content/" + entry.path, entry.content, "application/octet-stream");
-        }
-    }
+    void serve(const std::vector<TreeEntry>& entries, bool withStream) { serveTree(server, entries, withStream); }
 
     HttpFixture server;
     TempDir outside;
@@ -156,6 +167,126 @@ TEST_F(LocalTreeTest, NoWriteGoesThroughASymbolicLinkBelowTheTarget) {
     }
 }
 
+// The server turned a file into a folder or a folder into a file since the
+// last run: what the older layout left stands where a new entry must go.
+struct LayoutCase {
+    const char* name;
+    std::vector<TreeEntry> served;
+    // What the older layout left, partial files included.
+    Files local;
+    // Links below the target (relative to it) to the outside's victim.txt.
+    std::vector<std::string> links;
+    Files expected;
+    std::string excluded;
+};
+
+TEST_F(LocalTreeTest, AFileOrFolderInTheWayOfAnEntryGivesWayToIt) {
+    const std::string sub = "a file now";
+    const std::vector<LayoutCase> cases = {
+        {"a file becomes a folder",
+         {{"extra/a/b", "two"}, {"keep", "keep"}},
+         {{"extra/a", "one"}, {"keep", "keep"}},
+         {},
+         {{"extra/a/b", "two"}, {"keep", "keep"}},
+         ""},
+        {"a file two levels up becomes a folder, with the older file's partial file",
+         {{"x/y/z", "deep"}},
+         {{"x", "old x"}, {"x." + md5Hex("old x, longer"), "old x"}},
+         {},
+         {{"x/y/z", "deep"}},
+         ""},
+        {"a folder becomes a file",
+         {{"newdir/sub", sub}},
+         {{"newdir/sub/c", "c"}, {"newdir/sub/deeper/d", "d"}},
+         {"newdir/sub/link-to-file", "newdir/sub/deeper/link-to-dir"},
+         {{"newdir/sub", sub}},
+         ""},
+        {"a folder becomes a file, with the whole partial file a failed run left",
+         {{"newdir/sub", sub}},
+         {{"newdir/sub/c", "c"}, {"newdir/sub." + md5Hex(sub), sub}},
+         {},
+         {{"newdir/sub", sub}},
+         ""},
+        {"a folder becomes a file, with half its partial file",
+         {{"newdir/sub", sub}},
+         {{"newdir/sub/c", "c"}, {"newdir/sub." + md5Hex(sub), sub.substr(0, 5)}},
+         {},
+         {{"newdir/sub", sub}},
+         ""},
+        // Its file inside goes by the usual rule, as no entry names it.
+        {"an excluded entry is not fetched, so nothing is cleared for it",
+         {{"excl", "excluded file"}, {"keep/x", "x"}},
+         {{"excl/c", "c"}},
+         {},
+         {{"keep/x", "x"}},
+         "excl"},
+    };
+    for (const bool withStream : {true, false}) {
+        SCOPED_TRACE(withStream ? "stream mode" : "per-file mode");
+        for (const LayoutCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            serve(c.served, withStream);
+            TempDir target;
+            TempDir elsewhere;
+            writeFile(elsewhere / "victim.txt", "victim");
+            for (const auto& file : c.local) {
+                writeFile(target / file.first, file.second);
+            }
+            for (const std::string& link : c.links) {
+                const bool toDir = link.substr(link.rfind('/') + 1) == "link-to-dir";
+                symlinkTo(toDir ? elsewhere.path() : elsewhere / "victim.txt", target / link);
+            }
+            std::unique_ptr<replo::Replo> sync(
+                replo::ReploFactory::createSync(server.url("/pub/index.json"), target.uri()));
+            if (!c.excluded.empty()) {
+                sync->addExcludedDirectory(c.excluded);
+            }
+            ASSERT_EQ(sync->connect().code, 0);
+            sync->check();
+
+            const replo::SyncResult result = sync->sync();
+
+            EXPECT_EQ(result.code, 0) << result.message;
+            EXPECT_EQ(readTree(target.path()), c.expected);
+            EXPECT_EQ(readTree(elsewhere.path()), (Files{{"victim.txt", "victim"}}));
+            for (const std::string& link : c.links) {
+                EXPECT_FALSE(isSymlink(target / link)) << link;
+            }
+        }
+    }
+}
+
+// The way is cleared entry by entry as each is fetched: a cancel before an
+// entry's turn leaves what stands in its way, as it leaves stale files.
+TEST(LayoutChange, ACancelledRunClearsNothingInTheWayOfLaterEntries) {
+    const std::string big = replotest::noise(300 * 1024, 9);
+    for (const bool withStream : {true, false}) {
+        SCOPED_TRACE(withStream ? "stream mode" : "per-file mode");
+        HttpFixture server;
+        serveTree(server, {{"big.bin", big}, {"extra/a/b", "two"}, {"newdir/sub", "a file now"}}, withStream,
+                  100 * 1024);
+        TempDir target;
+        const Files before = {{"extra/a", "one"}, {"newdir/sub/c", "c"}, {"stale.txt", "stale"}};
+        for (const auto& file : before) {
+            writeFile(target / file.first, file.second);
+        }
+        auto sync = checkedSync(server.url("/pub/index.json"), target.uri());
+
+        const replotest::CancelledRun run = replotest::syncCancelledWhileHeld(*sync, server, target / "big.bin");
+
+        ASSERT_TRUE(run.held);
+        EXPECT_EQ(run.result.code, 1) << run.result.message;
+        Files after = readTree(target.path());
+        // Per-file mode keeps what arrived of big.bin for the next run.
+        if (!withStream) {
+            ASSERT_EQ(after.size(), before.size() + 1);
+            EXPECT_EQ(after.front().first, "big.bin." + md5Hex(big));
+            after.erase(after.begin());
+        }
+        EXPECT_EQ(after, before);
+    }
+}
+
 // Runs body in a child process whose root is dir, so that a removal that
 // went wrong could only touch dir. Returns the child's exit status, or -1
 // when it could not change its root (not privileged).
@@ -182,19 +313,29 @@ TEST(StaleFileRemoval, RefusesTargetsCloseToTheRoot) {
     writeFile(root / "home/user/canary", "alive");
     ASSERT_EQ(::symlink("/", (root / "home/user/to-root").c_str()), 0);
     // An empty index: nothing to fetch, so the run goes straight to the
-    // removal of stale files.
+    // removal of stale files. A file where the folder "home" stands: the
+    // folder is in the way of the first download.
     HttpFixture server;
     server.serve("/i.json", buildMirrorTree({}, false).index, "application/json");
-    const std::string index = server.url("/i.json");
+    serveTree(server, {{"home", "a file now"}}, false);
+    const std::string empty = server.url("/i.json");
+    const std::string home = server.url("/pub/index.json");
 
-    const int status = inChangedRoot(root.path(), [&index] {
+    const int status = inChangedRoot(root.path(), [&empty, &home] {
         int failures = 0;
-        for (const char* target : {"file:///", "file:///data/", "file:///home/user/to-root/"}) {
-            std::unique_ptr<replo::Replo> sync(replo::ReploFactory::createSync(index, target));
+        const std::vector<std::pair<std::string, const char*>> runs = {
+            {empty, "file:///"},
+            {empty, "file:///data/"},
+            {empty, "file:///home/user/to-root/"},
+            {home, "file:///"},
+        };
+        for (const auto& run : runs) {
+            std::unique_ptr<replo::Replo> sync(replo::ReploFactory::createSync(run.first, run.second));
             if (!sync || sync->connect().code != 0) {
                 ++failures;
                 continue;
             }
+            sync->check();
             const replo::SyncResult result = sync->sync();
             if (result.code != -1 ||
                 result.message.find("refusing to remove stale files") == std::string::npos) {
