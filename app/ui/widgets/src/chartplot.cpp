@@ -26,6 +26,12 @@ const int kLegendRowHeight = 20;
 const QColor kPalette[] = {QColor("#4699b8"), QColor("#8bab4d"), QColor("#e4902e")};
 const int kPaletteSize = 3;
 
+// A length along a side of the plot `size` pixels long, in units of that
+// side; nothing on a plot with no room, as before its first paint.
+double inUnits(double pixels, int size) {
+    return size > 0 ? pixels / size : 0.0;
+}
+
 bool usableStep(double step) {
     return std::isfinite(step) && step > 0;
 }
@@ -154,32 +160,37 @@ void ChartPlot::zoom(const QPointF& position, double factorX, double factorY) {
     const double ky = std::max(std::min(factorY, kLargestScale / sy), kSmallestScale / sy);
     view *= QTransform::fromScale(kx, ky);
     // Keeps the point under the mouse where it is.
-    const QPointF p(position.x() - plot.left(), position.y() - plot.bottom());
+    const QPointF p(inUnits(position.x() - plot.left(), plot.width()),
+                    inUnits(position.y() - plot.bottom(), plot.height()));
     view *= QTransform::fromTranslate(p.x() - p.x() * kx, p.y() - p.y() * ky);
     clampView();
 }
 
 void ChartPlot::pan(double dx, double dy) {
-    view *= QTransform::fromTranslate(dx, dy);
+    view *= QTransform::fromTranslate(inUnits(dx, plot.width()), inUnits(dy, plot.height()));
     clampView();
 }
 
+QTransform ChartPlot::viewTransform() const {
+    return QTransform(view.m11(), 0, 0, view.m22(), view.dx() * plot.width(), view.dy() * plot.height());
+}
+
 void ChartPlot::clampView() {
-    const double width = plot.width();
-    const double height = plot.height();
     const double sx = std::min(kLargestScale, view.m11());
     const double sy = std::min(kLargestScale, view.m22());
     double ox = std::min(0.0, view.dx());
     double oy = std::max(0.0, view.dy());
-    ox = sx > 1 ? std::max(ox, width * (1 - sx)) : std::max(ox, 0.0);
-    oy = sy > 1 ? std::min(oy, height * (sy - 1)) : std::min(oy, 0.0);
+    ox = sx > 1 ? std::max(ox, 1 - sx) : std::max(ox, 0.0);
+    oy = sy > 1 ? std::min(oy, sy - 1) : std::min(oy, 0.0);
     view = QTransform(sx > 1 ? sx : 1, 0, 0, sy > 1 ? sy : 1, ox, oy);
 }
 
 void ChartPlot::paint() {
     QPainter painter(device);
-    plot = QRect(QPoint(kTitleBand + kLabelColumn, kMargin),
-                 QPoint(device->width() - kMargin, device->height() - 2 * kTitleBand));
+    const QRect area(QPoint(kTitleBand + kLabelColumn, kMargin),
+                     QPoint(device->width() - kMargin, device->height() - 2 * kTitleBand));
+    keepValuesInView(area.height());
+    plot = area;
     updateTransform();
     updateTicks(painter);
 
@@ -206,7 +217,7 @@ int ChartPlot::legendHeight() const {
     return series.isEmpty() ? 0 : kLegendRowHeight * series.size() + kLegendTop;
 }
 
-void ChartPlot::updateTransform() {
+QRectF ChartPlot::unzoomedRange(int height) const {
     // A tenth of the height below and above the data, and above it at least
     // the legend's band, so that the unzoomed lines pass below the legend;
     // in a low plot the band takes at most half the height, the data keep
@@ -214,13 +225,35 @@ void ChartPlot::updateTransform() {
     // the plot.
     const double below = 0.1 * bounds.height();
     double above = below;
-    const double band = series.isEmpty() ? 0 : std::min(legendHeight() + 1.0, plot.height() / 2.0);
+    const double band = series.isEmpty() ? 0 : std::min(legendHeight() + 1.0, height / 2.0);
     if (band > 0) {
-        above = std::max(above, band * (bounds.height() + below) / (plot.height() - band));
+        above = std::max(above, band * (bounds.height() + below) / (height - band));
     }
-    const QRectF range(bounds.x(), bounds.y() - below, bounds.width(), bounds.height() + below + above);
+    return QRectF(bounds.x(), bounds.y() - below, bounds.width(), bounds.height() + below + above);
+}
+
+// The view's units are the plot's sides, so that the same data stay in view
+// at any width; a plot of another height, though, may give the legend's band
+// another share of the range, which grows upwards only. A zoomed view then
+// keeps the values it showed as far as the zoom's limits allow, an unzoomed
+// one goes on showing the whole range.
+void ChartPlot::keepValuesInView(int height) {
+    if (height <= 0) {
+        return;
+    }
+    if (viewHeight > 0 && height != viewHeight && view.m22() > 1) {
+        const double stretch = unzoomedRange(height).height() / unzoomedRange(viewHeight).height();
+        view = QTransform(view.m11(), 0, 0, view.m22() * stretch, view.dx(), view.dy());
+        clampView();
+    }
+    viewHeight = height;
+}
+
+void ChartPlot::updateTransform() {
+    const QRectF range = unzoomedRange(plot.height());
     data = QTransform::fromTranslate(-range.x(), -range.y()) *
-           QTransform::fromScale(plot.width() / range.width(), -plot.height() / range.height()) * view *
+           QTransform::fromScale(1 / range.width(), -1 / range.height()) * view *
+           QTransform::fromScale(plot.width(), plot.height()) *
            QTransform::fromTranslate(plot.left(), plot.bottom());
 }
 

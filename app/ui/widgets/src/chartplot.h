@@ -30,9 +30,10 @@ struct ChartTick {
 
 // Draws line series over a shared x range with axis titles, a light grid,
 // value labels, a frame and a legend, on a device it does not own. The view
-// (zoom and pan) lives in plot coordinates: origin at the plot's bottom-left
-// corner, y growing downwards, scales kept within 1..100 and offsets within
-// the data range. GUI thread only.
+// (zoom and pan) lives in plot coordinates with the plot one unit wide and
+// high, so that a resized plot shows the same data: origin at the plot's
+// bottom-left corner, y growing downwards, scales kept within 1..100 and
+// offsets within the data range. GUI thread only.
 class ChartPlot {
 public:
     explicit ChartPlot(QPaintDevice* device);
@@ -63,7 +64,8 @@ public:
     QString xTitle() const { return xAxisTitle; }
     QString yTitle() const { return yAxisTitle; }
     const QVector<ChartSeries>& seriesList() const { return series; }
-    QTransform viewTransform() const { return view; }
+    // The view, its offsets in pixels of the plot as of the last paint.
+    QTransform viewTransform() const;
     // Both as of the last paint.
     QRect plotRect() const { return plot; }
     QTransform dataTransform() const { return data; }
@@ -72,6 +74,9 @@ public:
 
 private:
     int legendHeight() const;
+    // The data range that an unzoomed plot `height` pixels high shows.
+    QRectF unzoomedRange(int height) const;
+    void keepValuesInView(int height);
     void updateTransform();
     void updateTicks(const QPainter& painter);
     void drawYAxis(QPainter& painter);
@@ -87,6 +92,8 @@ private:
     QString xAxisTitle;
     QString yAxisTitle;
     QTransform view;
+    // The plot height the view's y scale was last set for.
+    int viewHeight = 0;
     QTransform data;
     QVector<ChartSeries> series;
     // The data range of every series, taken when they change rather than on

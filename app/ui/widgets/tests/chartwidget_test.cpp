@@ -617,6 +617,83 @@ private slots:
         QCOMPARE(widget.chartPlot().viewTransform().dy(), double(notches));
     }
 
+    // A window made narrower, wider, lower or so small that the plot has
+    // no room keeps the data that were in view: 40 notches at an end of a
+    // run of 0..1000 s, then each size in turn. A view kept in pixels of
+    // the old plot showed 1256-1290 s after the window narrowed.
+    void aResizeKeepsTheDataInView_data() {
+        QTest::addColumn<bool>("rightEnd");
+        QTest::addColumn<QList<QSize>>("sizes");
+        const QList<QSize> narrowerThenWider{QSize(900, 500), QSize(1800, 500)};
+        QTest::newRow("left end, narrower then wider") << false << narrowerThenWider;
+        QTest::newRow("right end, narrower then wider") << true << narrowerThenWider;
+        QTest::newRow("right end, lower then higher")
+            << true << QList<QSize>{QSize(1400, 250), QSize(1400, 800)};
+        QTest::newRow("right end, through a plot with no room")
+            << true << QList<QSize>{QSize(60, 40), QSize(1400, 500)};
+    }
+    void aResizeKeepsTheDataInView() {
+        QFETCH(bool, rightEnd);
+        QFETCH(QList<QSize>, sizes);
+        QVector<QPointF> points;
+        for (int i = 0; i < 100000; ++i) {
+            points.append(QPointF(i / 100.0, 60 + 20 * std::sin(i / 500.0)));
+        }
+        ChartWidget widget;
+        widget.addSeries(points, "FPS");
+        widget.resize(1400, 500);
+        widget.grab();
+        const ChartPlot& plot = widget.chartPlot();
+        // The data range between a painted plot's bottom-left and top-right
+        // corners.
+        const auto inView = [&plot]() {
+            const QRect area = plot.plotRect();
+            const QTransform toData = plot.dataTransform().inverted();
+            return QRectF(toData.map(QPointF(area.left(), area.bottom())),
+                          toData.map(QPointF(area.left() + area.width(), area.bottom() - area.height())));
+        };
+        const QRectF whole = inView();
+        const QRect area = plot.plotRect();
+        const QPoint end = rightEnd ? QPoint(area.left() + area.width(), area.top()) : area.bottomLeft();
+        for (int i = 0; i < 40; ++i) {
+            sendWheel(widget, end, 120, Qt::NoModifier);
+        }
+        widget.grab();
+        const QRectF zoomed = inView();
+        QVERIFY(zoomed.width() < whole.width() / 20);
+
+        const auto text = [](const QRectF& range) {
+            return QString("x %1..%2, y %3..%4")
+                .arg(range.left())
+                .arg(range.right())
+                .arg(range.top())
+                .arg(range.bottom());
+        };
+        const auto near = [](double a, double b, double unit) { return std::abs(a - b) <= 1e-9 * unit; };
+        for (const QSize& size : sizes) {
+            widget.resize(size);
+            widget.grab();
+            if (plot.plotRect().width() <= 0 || plot.plotRect().height() <= 0) {
+                continue;
+            }
+            const QRectF shown = inView();
+            const QString message = QString("%1x%2: %3 in view, data %4, zoomed %5")
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(text(shown), text(whole), text(zoomed));
+            QVERIFY2(shown.left() >= whole.left() - 1e-9 * whole.width() &&
+                         shown.right() <= whole.right() + 1e-9 * whole.width() &&
+                         shown.top() >= whole.top() - 1e-9 * std::abs(whole.height()) &&
+                         shown.bottom() <= whole.bottom() + 1e-9 * std::abs(whole.height()),
+                     qPrintable(message));
+            QVERIFY2(near(shown.left(), zoomed.left(), whole.width()) &&
+                         near(shown.right(), zoomed.right(), whole.width()) &&
+                         near(shown.top(), zoomed.top(), std::abs(whole.height())) &&
+                         near(shown.bottom(), zoomed.bottom(), std::abs(whole.height())),
+                     qPrintable(message));
+        }
+    }
+
     // Unzoomed, the highest point of every series lies below the legend,
     // unless the plot is so low that the legend would leave the data less
     // than half of it; zoomed or dragged, a line passes under the legend's
