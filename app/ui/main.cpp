@@ -11,6 +11,7 @@
 #include "benchmarkservice.h"
 #include "commandline.h"
 #include "datafolderplace.h"
+#include "exceptiontext.h"
 #include "format.h"
 #include "linuxruntimeinfo.h"
 #include "mainwindow.h"
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv, logger);
     } catch (const std::exception& error) {
-        qel::log::write(qel::log::eError, qel::format("%s") % error.what());
+        qel::log::write(qel::log::eError, qel::format("%s") % exceptionText(error));
         return 1;
     }
 }
