@@ -4,7 +4,8 @@
 # land in a file or connection they open later, and the window program must
 # not hang on its own X connection), and relative XDG_DATA_HOME and
 # XDG_CACHE_HOME (invalid by the XDG base-directory rules: both programs use
-# $HOME/.local/share and $HOME/.cache instead, never the working folder).
+# $HOME/.local/share and $HOME/.cache instead, never the working folder),
+# and XDG folders that put the data folder inside the synchronised folder.
 # Prints "N passed, M failed"; exits non-zero on any failure.
 #
 #   scripts/e2e-environment.sh BUILD_DIR
@@ -110,5 +111,28 @@ check "window, relative XDG folders: the data folder named in the log" \
   logged_in "$work/relative-window.out" "$home_data"
 stop_program
 check "window, relative XDG folders: none of its folders below the working folder" ours_absent "$work/cwd"
+
+# A data folder inside the synchronised folder: the window program says so
+# in its start-up error box, naming both folders, and exits 2 before it
+# makes, locks or logs anything there.
+overlap_cache=$work/overlap-cache
+overlap_sync="$overlap_cache/Brasmel Ltd/Vistrel GL/synchronized"
+overlap_data="$overlap_sync/Brasmel Ltd/Vistrel GL"
+XDG_DATA_HOME=$overlap_sync XDG_CACHE_HOME=$overlap_cache "$program" >"$work/overlap.out" 2>&1 &
+pid=$!
+check "window, data folder in the synchronised folder: the error box" \
+  answer_box "Data folder in the synchronized folder" Return
+status=0
+if wait_for 20 eval '! running'; then
+  wait "$pid" || status=$?
+  pid=
+else
+  status="still running"
+  stop_program
+fi
+check "window, data folder in the synchronised folder: exit status 2 (was $status)" test "$status" = 2
+check "window, data folder in the synchronised folder: both folders named" logged_in "$work/overlap.out" \
+  "the data folder $overlap_data lies in the synchronized folder $overlap_sync"
+check "window, data folder in the synchronised folder: nothing made there" test ! -e "$overlap_sync"
 
 finish

@@ -7,11 +7,16 @@
 
 #include "application.h"
 #include "applicationlogger.h"
+#include "benchmarkexception.h"
 #include "benchmarkservice.h"
 #include "commandline.h"
+#include "datafolderplace.h"
+#include "exceptiontext.h"
 #include "format.h"
 #include "linuxruntimeinfo.h"
 #include "mainwindow.h"
+#include "messagebox.h"
+#include "programproperties.h"
 #include "serviceconfig.h"
 #include "standarddescriptors.h"
 #include "standardlocation.h"
@@ -43,18 +48,32 @@ int run(int argc, char** argv, ApplicationLogger* logger) {
     Program program;
     program.application.reset(new QApplication(argc, argv));
     setupApplication();
-    const QString dataFolder = QString::fromStdString(writableLocation(StandardLocation::Data));
-    QDir().mkpath(dataFolder);
+    const std::string dataFolder = writableLocation(StandardLocation::Data);
+    const std::string syncFolder = synchronizedFolder(writableLocation(StandardLocation::Cache));
     setlocale(LC_NUMERIC, "C");
 
     QtUI::Dictionary* dictionary = QtUI::Dictionary::instance();
     dictionary->loadDirectory(QStringLiteral(":/localization"));
-    dictionary->loadDirectory(QString::fromStdString(writableLocation(StandardLocation::Cache)) +
-                              QStringLiteral("/synchronized/localization"));
+    dictionary->loadDirectory(QString::fromStdString(syncFolder) + QStringLiteral("/localization"));
     qel::log::write(qel::log::eInfo, "Dictionary loaded");
 
+    // The service refuses it too, but the folder, its lock and the log file
+    // would already be made in the synchronised folder by then.
+    try {
+        refuseDataFolderInSyncFolder(dataFolder, syncFolder);
+    } catch (const BenchmarkException& refusal) {
+        qel::log::write(qel::log::eError, qel::format("%s") % refusal.what());
+        const QString key = QString::fromStdString(refusal.key);
+        const QString title = dictionary->translate(key + QStringLiteral("Title"));
+        const QString body =
+            QtUI::translateWithArgs(key + QStringLiteral("Body"), {QString::fromUtf8(refusal.what())});
+        showMessageBox(title, body, QStringLiteral("OK"), nullptr, QMessageBox::NoIcon);
+        return 2;
+    }
+    QDir().mkpath(QString::fromStdString(dataFolder));
+
     // Before anything writes there: the log file, the results database.
-    program.dataFolderLock = lockDataFolder(dataFolder);
+    program.dataFolderLock = lockDataFolder(QString::fromStdString(dataFolder));
     if (!program.dataFolderLock) {
         return 2;
     }
@@ -89,7 +108,7 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv, logger);
     } catch (const std::exception& error) {
-        qel::log::write(qel::log::eError, qel::format("%s") % error.what());
+        qel::log::write(qel::log::eError, qel::format("%s") % exceptionText(error));
         return 1;
     }
 }

@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "benchmarkexception.h"
 #include "benchmarkservice.h"
 #include "communitydatagateway.h"
 #include "console.h"
 #include "controlcharacters.h"
+#include "datafolderplace.h"
 #include "dictionary.h"
 #include "errorkeys.h"
 #include "exceptiontext.h"
@@ -126,13 +128,13 @@ int outputFailed(int error) {
     return 2;
 }
 
-// The title of the service's fatal error in the user's language, for a
+// The title of one of the service's errors in the user's language, for a
 // failure before the service runs.
-std::string internalErrorTitle() {
+std::string errorTitle(const std::string& key) {
     Dictionary dictionary;
     dictionary.loadFromResources();
     dictionary.setLanguage(systemLocaleName());
-    return dictionary.translate((std::string(ErrorKeys::InternalError) + "Title").c_str());
+    return dictionary.translate((key + "Title").c_str());
 }
 
 std::string translated(BenchmarkService& service, const std::string& key) {
@@ -276,6 +278,9 @@ int main(int argc, char** argv) {
     }
 
     try {
+        // The service refuses it too, but the lock and the log below would
+        // already be written into the synchronised folder.
+        refuseDataFolderInSyncFolder(options.appData, synchronizedFolder(options.cache));
         Poco::File(options.appData).createDirectories();
         // One program per data folder; listing the sessions only reads and
         // may share it. Taken before the log file, which a start truncates:
@@ -318,9 +323,11 @@ int main(int argc, char** argv) {
         }
         return status;
     } catch (const std::exception& e) {
+        const auto* refusal = dynamic_cast<const BenchmarkException*>(&e);
         const std::string text = exceptionText(e);
         qel::log::write(qel::log::eError, qel::format("%s") % text);
-        std::fprintf(stderr, "vistrel-headless: %s: %s\n", internalErrorTitle().c_str(),
+        std::fprintf(stderr, "vistrel-headless: %s: %s\n",
+                     errorTitle(refusal != nullptr ? refusal->key : ErrorKeys::InternalError).c_str(),
                      qel::replaceControls(text, qel::Controls::Terminal).c_str());
         return 2;
     }

@@ -12,6 +12,7 @@
 #include "backgroundtasksprivate.h"
 #include "benchmarkexception.h"
 #include "databaseexception.h"
+#include "datafolderplace.h"
 #include "datagateway.h"
 #include "dictionary.h"
 #include "errorkeys.h"
@@ -158,6 +159,8 @@ void BackgroundTasks::initialize() {
     logPath("Test image path: %s", config.testImagePath);
     logPath("Asset image path: %s", config.assetImagePath);
 
+    // Before anything is made, opened or synchronised.
+    refuseDataFolderInSyncFolder(config.appDataPath, config.syncPath);
     Poco::File(config.syncPath + "/localization").createDirectories();
     d->loadDictionary();
 

@@ -15,6 +15,9 @@ inline constexpr const char* DatabaseError = "DatabaseError";
 // Not fatal: an unreadable results database was kept aside under the name
 // the message gives, and a fresh one made.
 inline constexpr const char* DatabaseSetAside = "DatabaseSetAside";
+// Fatal at start-up: the data folder is the synchronised folder or lies in
+// it, where the synchronisation would delete its files.
+inline constexpr const char* DataFolderInSyncFolder = "DataFolderInSyncFolder";
 inline constexpr const char* NetworkError = "NetworkError";
 // The server rejects this version at the handshake.
 inline constexpr const char* OutdatedDialog = "OutdatedDialog";

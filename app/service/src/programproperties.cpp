@@ -5,7 +5,12 @@
 #include "benchmarkservice.h"
 #include "serviceconfig.h"
 
+std::string synchronizedFolder(const std::string& cache) {
+    return cache + "/synchronized";
+}
+
 void setProgramProperties(BenchmarkService& service, const ProgramLocations& locations) {
+    const std::string synchronized = synchronizedFolder(locations.cache);
     const std::pair<unsigned, std::string> properties[] = {
         {ServiceProperty::BenchmarkId, "vistrel_gl"},
         {ServiceProperty::Version, "4.0.13"},
@@ -14,8 +19,8 @@ void setProgramProperties(BenchmarkService& service, const ProgramLocations& loc
         {ServiceProperty::Platform, "linux"},
         {ServiceProperty::StoreName, "linux distribution"},
         {ServiceProperty::AppDataPath, locations.appData},
-        {ServiceProperty::SyncPath, locations.cache + "/synchronized"},
-        {ServiceProperty::DataPath, locations.cache + "/synchronized/data"},
+        {ServiceProperty::SyncPath, synchronized},
+        {ServiceProperty::DataPath, synchronized + "/data"},
         {ServiceProperty::Windowed, "false"},
         {ServiceProperty::ConfigPath, locations.base + "/config"},
         {ServiceProperty::PluginPath, locations.base + "/plugins"},

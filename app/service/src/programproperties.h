@@ -16,6 +16,9 @@ struct ProgramLocations {
     std::string base;
 };
 
+// The synchronised folder below the cache folder.
+std::string synchronizedFolder(const std::string& cache);
+
 // Sets the service's configuration as the program entry does, in its order:
 // the product's identity and the locale, the standard locations, full-screen
 // tests, then the folders below the base. Corporate and SyncEnabled keep

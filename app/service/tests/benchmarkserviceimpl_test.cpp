@@ -9,11 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -801,6 +804,96 @@ TEST_F(BenchmarkServiceTest, AResultUnderAnotherTestsResultIdFailsItsTestAndRepl
                 EXPECT_NE(999999, result.score);
             }
         }
+    }
+}
+
+// What lies below a folder, by paths relative to it: "folder", or a file's
+// size and a hash of its bytes.
+std::map<std::string, std::string> entriesBelow(const std::string& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        std::string& summary = entries[std::filesystem::relative(entry.path(), folder).string()];
+        if (entry.is_directory()) {
+            summary = "folder";
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        summary =
+            std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>()(bytes));
+    }
+    return entries;
+}
+
+// The synchronisation deletes whatever the server does not list in its
+// folder: a data folder that is that folder or lies in it, however it is
+// spelt, is refused before anything is made, opened or downloaded, and
+// keeps its sessions and settings. A folder beside it whose name only
+// begins the same starts as usual.
+TEST_F(BenchmarkServiceTest, ADataFolderInTheSynchronisedFolderIsRefusedBeforeAnythingIsTouched) {
+    const std::string tree = dir.file("tree");
+    buildSyncTree(tree, 3);
+    replotest::HttpFixture server;
+    bgtest::serveTree(server, tree);
+    server.resume();
+    const std::string sync = dir.file("cache/synchronized");
+    Poco::File(sync).createDirectories();
+    std::filesystem::create_directory_symlink(sync, dir.file("link"));
+    const struct {
+        std::string data;
+        const char* relation;
+    } cases[] = {
+        {sync, " is the synchronized folder "},
+        {sync + "/data", " lies in the synchronized folder "},
+        {sync + "/../synchronized/spelt/", " lies in the synchronized folder "},
+        {dir.file("link/linked"), " lies in the synchronized folder "},
+        {sync + "2", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.data);
+        appData = c.data;
+        Poco::File(appData).createDirectories();
+        // A start that would download.
+        std::remove((sync + "/compare/top-results.sqlite").c_str());
+        writeServices(R"({"sync_hosts": [")" + server.url("/index.json") + R"("]})");
+        {
+            bgtest::ScriptedStore before;
+            before.open(appData);
+            for (int64_t id : {1, 2}) {
+                Session session;
+                session.setId(id);
+                session.setConfigurationName("stored before");
+                before.storeSession(session);
+            }
+        }
+        const std::map<std::string, std::string> dataBefore = entriesBelow(appData);
+        const std::map<std::string, std::string> syncBefore = entriesBelow(sync);
+        makeService(true);
+        service->start();
+        const auto errorShown = [&] { return linesWith(ui.calls, "showError") > 0; };
+        ASSERT_TRUE(pumpUntil([&] { return ui.has("askSync") || ui.has("serviceReady") || errorShown(); }));
+        if (ui.has("askSync")) {
+            service->acceptSynchronization();
+            ASSERT_TRUE(pumpUntil([&] { return ui.has("serviceReady") || errorShown(); }));
+        }
+        service.reset();
+
+        if (c.relation != nullptr) {
+            EXPECT_THAT(ui.calls, Contains("showError DataFolderInSyncFolder the data folder " + appData +
+                                           c.relation + sync + " fatal"));
+            EXPECT_FALSE(ui.has("askSync"));
+            EXPECT_EQ(dataBefore, entriesBelow(appData));
+            // Nothing made or fetched in the synchronised folder either.
+            EXPECT_EQ(syncBefore, entriesBelow(sync));
+        } else {
+            EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
+            EXPECT_TRUE(ui.has("serviceReady"));
+            EXPECT_TRUE(Poco::File(sync + "/compare/top-results.sqlite").exists());
+        }
+        bgtest::ScriptedStore after;
+        after.open(appData);
+        EXPECT_EQ(2u, after.getSessions().size());
+        EXPECT_TRUE(Poco::File(appData + "/tovira.json").exists());
     }
 }
 

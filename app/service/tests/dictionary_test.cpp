@@ -172,6 +172,7 @@ TEST_F(EmbeddedDictionaryTest, EveryErrorKeyHasDialogTexts) {
         ErrorKeys::AlreadyRunning,
         ErrorKeys::DatabaseError,
         ErrorKeys::DatabaseSetAside,
+        ErrorKeys::DataFolderInSyncFolder,
         ErrorKeys::NetworkError,
         ErrorKeys::OutdatedDialog,
         ErrorKeys::UsernameTakenDialog,

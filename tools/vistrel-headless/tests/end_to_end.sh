@@ -289,6 +289,53 @@ for case in "${startup_errors[@]}"; do
   ! grep -q 'ErrorTitle' "$work/$name.err" || fail "$name showed a dictionary key"
 done
 
+# A data folder that is the synchronised folder or lies in it, however it is
+# spelt, is refused before anything is written: a synchronisation would
+# delete the results database and the settings there. Each cache is a copy
+# of C that lacks a file, so that a start would download; each data folder
+# holds A's sessions and the settings file that points at the server.
+# NAME|--cache|--appdata|what the data folder is called in the message|status
+ln -s "$work/O-link/synchronized" "$work/O-to-sync"
+overlaps=(
+  "overlap_same|$work/O-same|$work/O-same/synchronized|$work/O-same/synchronized is|2"
+  "overlap_inside|$work/O-in|$work/O-in/synchronized/data|$work/O-in/synchronized/data lies in|2"
+  "overlap_spelt|$work/O-spelt|$work/O-spelt/synchronized/../synchronized/d/|$work/O-spelt/synchronized/d lies in|2"
+  "overlap_link|$work/O-link|$work/O-to-sync/data|$work/O-to-sync/data lies in|2"
+  "overlap_prefix|$work/O-prefix|$work/O-prefix/synchronized2|-|0"
+)
+run before_overlap 0 --appdata "$work/A" --cache "$work/C" --list-sessions
+for case in "${overlaps[@]}"; do
+  IFS='|' read -r name cache data named expected <<<"$case"
+  cp -a "$work/C" "$cache"
+  rm "$cache/synchronized/compare/top-results.sqlite"
+  mkdir -p "$data"
+  cp "$work/A/results.sqlite" "$work/A/results.key" "$data/"
+  cp "$work/tovira.json" "$data/tovira.json"
+  snapshot=$(find "$cache" "$data" -printf '%p %s %T@\n' | sort)
+  run_prefix=(env -u TOVIRA_SETTINGS)
+  run "$name" "$expected" --appdata "$data" --cache "$cache" --list-sessions
+  run_prefix=()
+  if [[ $named == - ]]; then
+    [[ -s $cache/synchronized/compare/top-results.sqlite ]] || fail "$name did not synchronise"
+    [[ $(table "$work/$name.out") == "$(table "$work/before_overlap.out")" ]] || fail "$name: the stored sessions differ"
+    continue
+  fi
+  refusal="Data folder in the synchronized folder: the data folder $named the synchronized folder $cache/synchronized"
+  grep -qxF "vistrel-headless: $refusal" "$work/$name.err" ||
+    fail "$name: the refusal does not name both folders: $(cat "$work/$name.err")"
+  [[ $(find "$cache" "$data" -printf '%p %s %T@\n' | sort) == "$snapshot" ]] ||
+    fail "$name changed the data or the cache folder: $(diff <(echo "$snapshot") <(find "$cache" "$data" -printf '%p %s %T@\n' | sort))"
+  # The sessions stored before are all there.
+  mkdir "$work/$name-copy"
+  cp "$data/results.sqlite" "$data/results.key" "$work/$name-copy/"
+  run "${name}_copy" 0 --appdata "$work/$name-copy" --cache "$work/C" --list-sessions
+  [[ $(table "$work/${name}_copy.out") == "$(table "$work/before_overlap.out")" ]] || fail "$name: sessions were lost"
+done
+# Nothing is made in place of a data folder that does not exist yet.
+run overlap_new 2 --appdata "$work/O-same/synchronized/new" --cache "$work/O-same"
+grep -q 'the data folder .* lies in the synchronized folder ' "$work/overlap_new.err" || fail "overlap_new was not refused"
+[[ ! -e $work/O-same/synchronized/new ]] || fail "the refused data folder was made"
+
 # A declined download runs nothing.
 mkdir "$work/B" "$work/D"
 run declined 1 --appdata "$work/B" --cache "$work/D" --tests "$tests" --decline-sync
