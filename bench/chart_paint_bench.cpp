@@ -2,9 +2,13 @@
 // 1920x1080 screen shows it (1920 x 600 px), over a run of 1,000,000 frames
 // (30 s at 33,000 FPS, one sample a frame): unzoomed, and zoomed a
 // hundredfold along x about the middle, then along both axes. A paint must
-// fit in a frame of a 60 Hz screen, 16 ms. The run of 100,000 frames zoomed
-// a hundredfold leaves fewer samples than pixel columns: the line is drawn
-// in one piece there.
+// fit in a frame of a 60 Hz screen, 16 ms. The counters give the points of
+// the line a paint draws and the plot's pixel columns, which tell how it is
+// drawn: up to 256 points in one piece, up to a point a column in pieces,
+// beyond that as column segments. This benchmark counted 1,004 points over
+// 1,841 columns for the run of 100,000 frames zoomed a hundredfold, so drawn
+// in pieces, and 6,031 to 7,354 for the run of 1,000,000 frames, drawn as
+// column segments.
 //
 //   build/bench/chart_paint_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -12,6 +16,7 @@
 
 #include <cmath>
 
+#include "chartline.h"
 #include "chartplot.h"
 
 namespace {
@@ -45,6 +50,13 @@ void BM_PaintChart(benchmark::State& state) {
     for (auto _ : state) {
         plot.paint();
     }
+    // The line as the plot asks for it, pen's width (2) included.
+    const ChartSeries& series = plot.seriesList().front();
+    const QRect area = plot.plotRect();
+    state.counters["points"] = visibleLine(series.points, plot.dataTransform(), area.left() - 2,
+                                           area.left() + area.width() + 2, series.ascending)
+                                   .size();
+    state.counters["columns"] = area.width();
 }
 BENCHMARK(BM_PaintChart)
     ->ArgNames({"samples", "zoomX", "zoomY"})

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <system_error>
 
 namespace {
@@ -29,29 +30,33 @@ void handle(int signal) {
     errno = savedErrno;
 }
 
-void setAction(void (*action)(int)) {
-    struct sigaction what = {};
-    what.sa_handler = action;
-    sigemptyset(&what.sa_mask);
-    what.sa_flags = SA_RESTART;
-    for (const int signal : kSignals) {
-        ::sigaction(signal, &what, nullptr);
-    }
-}
-
 }  // namespace
 
 StopSignals::StopSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
+    static_assert(sizeof found_ / sizeof found_[0] == std::size(kSignals), "an action kept for each signal");
     if (::pipe2(pipe_, O_CLOEXEC) != 0) {
         throw std::system_error(errno, std::generic_category(), "pipe2");
     }
     writeEnd = pipe_[1];
     watcher_ = std::thread([this] { watch(); });
-    setAction(handle);
+    struct sigaction stop = {};
+    stop.sa_handler = handle;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], nullptr, &found_[i]);
+        // An ignored one is the caller asking the program to carry on
+        // through it.
+        if (found_[i].sa_handler != SIG_IGN) {
+            ::sigaction(kSignals[i], &stop, nullptr);
+        }
+    }
 }
 
 StopSignals::~StopSignals() {
-    setAction(SIG_DFL);
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+        ::sigaction(kSignals[i], &found_[i], nullptr);
+    }
     // A zero byte is no signal: it ends the watcher.
     const unsigned char end = 0;
     [[maybe_unused]] const ssize_t written = ::write(pipe_[1], &end, 1);

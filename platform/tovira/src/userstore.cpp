@@ -36,16 +36,12 @@ std::string UserStore::read() const {
         return std::string();
     }
     // A link is not the file this store writes (it renames over the link,
-    // never through it): no stored user.
-    struct stat link;
-    if (::lstat(path().c_str(), &link) != 0 || S_ISLNK(link.st_mode)) {
-        return std::string();
-    }
-    // Anything but a regular file of at most one name is refused unread and
-    // without waiting (a FIFO); what an earlier program cut inside a
-    // character is no stored user rather than a name nobody typed.
+    // never through it): no stored user. Anything but a regular file of at
+    // most one name is refused unread and without waiting (a FIFO); what an
+    // earlier program cut inside a character is no stored user rather than
+    // a name nobody typed.
     qel::Error refused;
-    const std::string name = qel::readSmallFile(path(), kMaxNameBytes, refused);
+    const std::string name = qel::readSmallFile(path(), kMaxNameBytes, refused, qel::Links::Refuse);
     return !refused.isSet() && fits(name) ? name : std::string();
 }
 

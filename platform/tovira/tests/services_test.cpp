@@ -10,9 +10,11 @@
 #include <Poco/TemporaryFile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -312,6 +314,38 @@ TEST_F(ServicesTest, AStoredNameThatIsNoRegularFileIsNoStoredUser) {
         EXPECT_EQ("", services->getStoredUserName());
         Poco::File(stored).remove(true);
     }
+}
+
+// A link put in the file's place is not followed even when it comes between
+// the store's look at the name and its reading: the file is swapped, over and
+// over, between a regular file holding one name and a link to another's.
+TEST_F(ServicesTest, ALinkPutInPlaceWhileTheNameIsReadIsNeverFollowed) {
+    start();
+    const std::string stored = path() + "/tovira_user";
+    const std::string linked = path() + "/linked_name";
+    writeFile(linked, "eve");
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        const std::string plain = stored + ".plain";
+        const std::string link = stored + ".link";
+        while (!done) {
+            writeFile(plain, "ann");
+            std::rename(plain.c_str(), stored.c_str());
+            ::symlink(linked.c_str(), link.c_str());
+            std::rename(link.c_str(), stored.c_str());
+        }
+    });
+    int plainReads = 0;
+    int linkedReads = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string name = services->getStoredUserName();
+        plainReads += name == "ann";
+        linkedReads += name == "eve";
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(0, linkedReads) << "of " << plainReads + linkedReads << " names read";
+    EXPECT_GT(plainReads, 0);
 }
 
 TEST_F(ServicesTest, JournalKeepsCallsInOrderAndNoPassword) {

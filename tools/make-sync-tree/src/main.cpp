@@ -14,7 +14,8 @@
 namespace {
 
 // The compare page lists at most the best 100,000 results of a test; this
-// many devices already make a tree of some 700 MB in over a minute.
+// many devices already make a tree of 300 MB in 100,009 files, which took
+// synctree_bench 82 s to write.
 const int kMaxDevices = 100000;
 const int kDefaultDevices = 320;
 

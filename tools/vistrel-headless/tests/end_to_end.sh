@@ -113,14 +113,20 @@ for keep_key in yes no; do
   [[ -f $work/G/results.sqlite ]] || fail "no fresh database was made beside the FIFO"
 done
 
-# interrupted NAME SIGNAL...: runs the tests, sends the signals one after the
-# other once the first test runs, and waits for the driver's end.
+# interrupted NAME SIGNAL...: runs the tests for play_ms each, sends the
+# signals one after the other once the first test runs, and waits for the
+# driver's end. The driver starts behind the command in start_prefix: a job
+# of this script, which has no job control, would start with SIGINT
+# ignored, so by default it starts with SIGINT as a terminal's foreground
+# job has it.
+start_prefix=(env --default-signal=INT)
+play_ms=30000
 interrupted() {
   local name=$1 status=0 log=$work/A/vistrel-headless.log
   shift
   rm -f "$log"
   # Started without timeout(1), which would pass each signal on twice.
-  "$headless" --appdata "$work/A" --cache "$work/C" --tests "$tests" --play-ms 30000 \
+  "${start_prefix[@]}" "$headless" --appdata "$work/A" --cache "$work/C" --tests "$tests" --play-ms "$play_ms" \
     >"$work/$name.out" 2>"$work/$name.err" &
   local pid=$!
   (sleep 60 && kill -s KILL "$pid") >/dev/null 2>&1 &
@@ -159,6 +165,22 @@ for signal in INT TERM HUP; do
     fail "the session stopped by SIG$signal was not stored with its cancelled test: $last_session"
   [[ $last_session != *" not finished"* ]] || fail "the session stopped by SIG$signal was left unfinished"
 done
+
+# A stop signal the caller ignored stays ignored and the session runs to its
+# end: SIGHUP under nohup (a logout), SIGINT for a background job of a shell
+# without job control (as this script starts one).
+play_ms=3000
+for ignored in "HUP nohup" "INT"; do
+  read -r signal prefix <<<"$ignored"
+  start_prefix=()
+  [[ -z $prefix ]] || start_prefix=("$prefix")
+  interrupted "ignored_sig$signal" "$signal"
+  ((last_status == 0)) || fail "SIG$signal ignored at the start ended the driver with $last_status, expected 0"
+  [[ $(ok_lines "$work/ignored_sig$signal.out" | wc -l) == "$count" ]] ||
+    fail "SIG$signal ignored at the start stopped a test"
+done
+start_prefix=(env --default-signal=INT)
+play_ms=30000
 
 # A driver killed outright leaves its session unfinished, and the listing
 # says so.

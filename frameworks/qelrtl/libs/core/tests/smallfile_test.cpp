@@ -21,6 +21,7 @@ struct Outcome {
     std::string content;  // expected when message is empty
     std::string message;
     int code;
+    qel::Links links = qel::Links::Follow;
 };
 
 TEST(SmallFileTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
@@ -38,6 +39,8 @@ TEST(SmallFileTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
     const std::string fifo = dir + "/fifo";
     ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
     const std::string missing = dir + "/missing";
+    const std::string link = dir + "/link";
+    ASSERT_EQ(0, ::symlink("full", link.c_str()));
 
     const std::vector<Outcome> cases = {
         {"at the limit", write("full", std::string(1024, 'a')), std::string(1024, 'a'), "", 0},
@@ -47,11 +50,13 @@ TEST(SmallFileTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
         {"directory", dir, "", "not a regular file", 0},
         {"endless device", "/dev/zero", "", "not a regular file", 0},
         {"missing", missing, "", qel::errnoString(ENOENT), ENOENT},
+        {"link followed", link, std::string(1024, 'a'), "", 0},
+        {"link refused", link, "", qel::errnoString(ELOOP), ELOOP, qel::Links::Refuse},
     };
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
         qel::Error error;
-        const std::string content = qel::readSmallFile(c.path, 1024, error);
+        const std::string content = qel::readSmallFile(c.path, 1024, error, c.links);
         EXPECT_EQ(!c.message.empty(), error.isSet());
         EXPECT_EQ(c.message, error.message());
         EXPECT_EQ(c.content, content);
@@ -59,7 +64,7 @@ TEST(SmallFileTest, ReadsOnlyRegularFilesWithinTheLimitAndNeverWaits) {
             EXPECT_EQ(c.code, error.code());
         }
         if (!c.message.empty()) {
-            EXPECT_THROW(qel::readSmallFile(c.path, 1024, qel::throwOnError), std::runtime_error);
+            EXPECT_THROW(qel::readSmallFile(c.path, 1024, qel::throwOnError, c.links), std::runtime_error);
         }
     }
     EXPECT_EQ("4 MiB", qel::byteLimitText(4 * 1024 * 1024));

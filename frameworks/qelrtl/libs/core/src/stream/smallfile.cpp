@@ -79,11 +79,13 @@ std::string byteLimitText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-std::string readSmallFile(const cstring& path, std::size_t maxBytes, Error& error) {
+std::string readSmallFile(const cstring& path, std::size_t maxBytes, Error& error, Links links) {
     error.clear();
     // Non-blocking: opening a FIFO for reading would otherwise wait for a
-    // writer that never comes.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // writer that never comes. The open itself refuses the link: a check of
+    // the name before it would leave a moment for one to be put there.
+    const int noFollow = links == Links::Refuse ? O_NOFOLLOW : 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow);
     if (fd < 0) {
         return refuseErrno(error, errno);
     }
