@@ -83,7 +83,9 @@ int run(int argc, char** argv, ApplicationLogger* logger) {
     program.service.reset(createBenchmarkService(program.mainWindow.get(), program.runtimeInfo.get()),
                           destroyBenchmarkService);
     BenchmarkService* service = program.service.get();
-    parseCommandLine(argc, argv, service);
+    if (!parseCommandLine(argc, argv, service)) {
+        return 2;
+    }
 
     logger->openLogFile(QString::fromUtf8(service->getProperty(ServiceProperty::AppDataPath)) +
                         QStringLiteral("/vistrel_gl.log"));

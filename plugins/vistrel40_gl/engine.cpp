@@ -154,6 +154,9 @@ bool Engine::init() {
     keepFreedMemory();
     gl_ = GlInfo::ofCurrentContext();
     settings_ = RunSettings::fromDescriptor(descriptor_);
+    if (!settings_.problem.empty()) {
+        return failInit(tfw::Result::FAILED, settings_.problem);
+    }
     workload_ = factory_(settings_);
     const std::string reason = incompatibility();
     if (!reason.empty()) {

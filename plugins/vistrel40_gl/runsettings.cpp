@@ -1,28 +1,20 @@
 #include "runsettings.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdint>
+
+#include "playtimecap.h"
 
 namespace vistrel40 {
-
-double playTimeCapMs() {
-    const char* text = std::getenv("VISTREL_PLAY_MS");
-    if (!text || !*text) {
-        return 0;
-    }
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    return (*end == '\0' && value > 0) ? value : 0;
-}
 
 RunSettings RunSettings::fromDescriptor(const tfw::Descriptor& d) {
     RunSettings s;
     s.battery = d.getRawBool("battery", false);
     const double loops = s.battery ? std::max(1.0, d.getRawNumber("loop_count", 1)) : 1.0;
     s.playTimeMs = std::max(0.0, d.getRawNumber("play_time", 10000)) * loops;
-    const double cap = playTimeCapMs();
-    if (cap > 0) {
-        s.playTimeMs = std::min(s.playTimeMs, cap);
+    int64_t cap = 0;
+    if (tfw::readPlayTimeCap(cap, s.problem) && cap > 0) {
+        s.playTimeMs = std::min(s.playTimeMs, static_cast<double>(cap));
     }
     s.offscreen = d.getRawNumber("screenmode", 0) == 1;
     s.offscreenWidth = static_cast<int>(d.getRawNumber("offscreen_width", 1920));

@@ -9,6 +9,9 @@ namespace vistrel40 {
 // The descriptor's run settings, with the play-time cap of the environment
 // variable VISTREL_PLAY_MS already applied.
 struct RunSettings {
+    // Why the test cannot run with these settings (a cap that cannot be
+    // read); empty when it can.
+    std::string problem;
     // Play time in milliseconds; for battery runs the whole run (all loops).
     double playTimeMs = 0;
     bool offscreen = false;
@@ -34,9 +37,5 @@ struct RunSettings {
 
     static RunSettings fromDescriptor(const tfw::Descriptor& descriptor);
 };
-
-// The cap in milliseconds from VISTREL_PLAY_MS; 0 when unset or not a
-// positive number.
-double playTimeCapMs();
 
 }  // namespace vistrel40

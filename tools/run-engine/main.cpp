@@ -20,8 +20,9 @@
 #include "eglgraphicscontext.h"
 #include "log.h"
 #include "logsinks.h"
+#include "optionreader.h"
+#include "playtimecap.h"
 #include "standarddescriptors.h"
-#include "stringutils.h"
 #include "testrunner.h"
 
 namespace {
@@ -40,10 +41,14 @@ const char* const usage =
     "usage: run-engine TEST_ID [--plugins DIR] [--width N] [--height N] [--play-ms N]\n"
     "                  [--data DIR] [--write DIR]\n"
     "  --plugins DIR  test-engine libraries (default: the build's plugins folder)\n"
-    "  --width N, --height N  surface size in pixels (default 1920 x 1080)\n"
-    "  --play-ms N    play time in milliseconds at most\n"
+    "  --width N, --height N  surface size in pixels, 1 to 16384 (default 1920 x 1080)\n"
+    "  --play-ms N    play time in milliseconds at most, 1 to 86400000 (VISTREL_PLAY_MS,\n"
+    "                 when set, caps it too)\n"
     "  --data DIR     test data; the engine reads DIR/<data prefix>/ (default .)\n"
-    "  --write DIR    where the engine may write (default .)\n";
+    "  --write DIR    where the engine may write (default .)\n"
+    "Exit status: 0 the result printed, 1 no OpenGL context or the test threw, 2 a bad\n"
+    "command line or VISTREL_PLAY_MS, no such test, or standard output that could not\n"
+    "be written.\n";
 
 // Beside the program in the build tree: bin/../plugins.
 std::string defaultPluginDirectory() {
@@ -52,32 +57,14 @@ std::string defaultPluginDirectory() {
     return (program.parent_path() / ".." / "plugins").lexically_normal().string();
 }
 
-bool parsePositive(const std::string& text, int& value) {
-    bool ok = false;
-    value = qel::atoi(text.data(), text.data() + text.size(), &ok);
-    return ok && value > 0;
-}
+// The longest side of the surface: the texture size limit of common drivers.
+const int64_t kMaxSide = 16384;
 
 // Makes a folder option's value absolute and clean, without a trailing
-// separator (it would double the "/" the environment adds); false with the
-// reason when the value is empty or cannot be made absolute (the working
-// folder removed).
-bool resolveFolder(const char* option, std::string& folder, std::string& problem) {
-    if (folder.empty()) {
-        problem = std::string(option) + " takes a folder, not an empty value";
-        return false;
-    }
-    std::error_code error;
-    const std::string absolute = std::filesystem::absolute(folder, error).lexically_normal().string();
-    if (error) {
-        problem = std::string(option) + " " + folder + ": " + error.message();
-        return false;
-    }
-    folder = absolute;
-    while (folder.size() > 1 && folder.back() == '/') {
-        folder.pop_back();
-    }
-    return true;
+// separator (it would double the "/" the environment adds).
+bool readFolder(const char* option, std::string& folder, std::string& problem) {
+    const std::string given = folder;
+    return qel::readFolder(option, given, folder, problem);
 }
 
 // Reads the command line into `options`; false with the reason in `problem`.
@@ -103,10 +90,13 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
                 return false;
             }
             const std::string value = argv[++i];
+            const int64_t max = number == &options.playMs ? tfw::kMaxPlayTimeMs : kMaxSide;
+            int64_t read = 0;
             if (folder != nullptr) {
                 *folder = value;
-            } else if (!parsePositive(value, *number)) {
-                problem = arg + " takes a whole number above 0, not \"" + value + "\"";
+            } else if (qel::readWholeNumber(arg, value, 1, max, read, problem)) {
+                *number = static_cast<int>(read);
+            } else {
                 return false;
             }
         } else if (options.testId.empty()) {
@@ -120,8 +110,10 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         problem = "no test id";
         return false;
     }
-    return resolveFolder("--plugins", options.plugins, problem) &&
-           resolveFolder("--data", options.data, problem) && resolveFolder("--write", options.write, problem);
+    // The engine would fail the test on a cap it cannot read.
+    int64_t cap = 0;
+    return readFolder("--plugins", options.plugins, problem) && readFolder("--data", options.data, problem) &&
+           readFolder("--write", options.write, problem) && tfw::readPlayTimeCap(cap, problem);
 }
 
 // The completion a test session makes before loading a test.
@@ -152,7 +144,7 @@ int main(int argc, char** argv) {
     Options options;
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << usage;
-        return qel::flushStandardOutput("run-engine") ? 0 : 1;
+        return qel::flushStandardOutput("run-engine") ? 0 : 2;
     }
     std::string problem;
     if (!parseOptions(argc, argv, options, problem)) {
@@ -210,5 +202,5 @@ int main(int argc, char** argv) {
     if (json.empty() || json.back() != '\n') {
         std::cout << "\n";
     }
-    return qel::flushStandardOutput("run-engine") ? 0 : 1;
+    return qel::flushStandardOutput("run-engine") ? 0 : 2;
 }

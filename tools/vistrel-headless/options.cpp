@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "optionreader.h"
+#include "playtimecap.h"
 #include "standardlocation.h"
 
 const char* const kUsage =
@@ -52,45 +54,6 @@ std::string defaultBasePath() {
         directory += "/..";
     }
     return directory;
-}
-
-// The absolute, cleaned form of a folder given on the command line; false
-// with the problem for an empty name, or a relative one without a working
-// directory to resolve it in (deleted meanwhile).
-bool cleanPath(const std::string& option, const std::string& path, std::string& clean, std::string& problem) {
-    if (path.empty()) {
-        problem = option + " needs a folder, not an empty name";
-        return false;
-    }
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error) {
-        problem = option + " " + path + ": the working directory to find it in cannot be read (" +
-                  error.message() + "); give an absolute path";
-        return false;
-    }
-    clean = absolute.lexically_normal().string();
-    while (clean.size() > 1 && clean.back() == '/') {
-        clean.pop_back();
-    }
-    return true;
-}
-
-// The longest play time a test may be given: a day.
-const unsigned long kMaxPlayMs = 24UL * 60 * 60 * 1000;
-
-// A whole number of milliseconds from 1 to kMaxPlayMs, as the engine
-// plug-in's cap; false with the problem for anything else.
-bool checkPlayMs(const std::string& name, const std::string& value, std::string& problem) {
-    const bool digits =
-        !value.empty() && value.size() <= 9 && value.find_first_not_of("0123456789") == std::string::npos;
-    const unsigned long ms = digits ? std::stoul(value) : 0;
-    if (ms >= 1 && ms <= kMaxPlayMs) {
-        return true;
-    }
-    problem = name + " needs a whole number of milliseconds from 1 to " + std::to_string(kMaxPlayMs) + ", not \"" +
-              value + "\"";
-    return false;
 }
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -146,7 +109,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
                               : arg == "--cache"                 ? &options.cache
                                                                  : nullptr;
         if (folder != nullptr) {
-            if (!cleanPath(arg, value, *folder, problem)) {
+            if (!qel::readFolder(arg, value, *folder, problem)) {
                 return false;
             }
         } else if (arg == "--tests") {
@@ -156,20 +119,23 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
                 return false;
             }
         } else {
-            if (!checkPlayMs(arg, value, problem)) {
+            int64_t playMs = 0;
+            if (!qel::readWholeNumber(arg, value, 1, tfw::kMaxPlayTimeMs, playMs, problem)) {
                 return false;
             }
-            options.playMs = value;
+            options.playMs = std::to_string(playMs);
         }
     }
-    // The engine plug-in reads the variable itself and takes what it cannot
-    // read for no cap at all; --play-ms replaces it.
-    const std::string playMsVariable = environment("VISTREL_PLAY_MS");
-    if (options.playMs.empty() && !playMsVariable.empty()) {
-        if (!checkPlayMs("VISTREL_PLAY_MS", playMsVariable, problem)) {
+    // The engine plug-in would fail every test on a variable it cannot read;
+    // --play-ms replaces it.
+    if (options.playMs.empty()) {
+        int64_t cap = 0;
+        if (!tfw::readPlayTimeCap(cap, problem)) {
             return false;
         }
-        options.playMs = playMsVariable;
+        if (cap > 0) {
+            options.playMs = std::to_string(cap);
+        }
     }
     if (options.basePath.empty()) {
         options.basePath = defaultBasePath();

@@ -29,17 +29,17 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the command in `directory` (the test's own when empty); with `full`
-// its standard output is /dev/full.
+// Runs the command in `directory` (the test's own when empty), with `env`
+// added to the environment; with `full` its standard output is /dev/full.
 Outcome runEngine(const std::vector<std::string>& arguments, const std::string& directory = std::string(),
-                  bool full = false) {
+                  bool full = false, const Poco::Process::Env& env = Poco::Process::Env()) {
     std::vector<std::string> shellArguments = {
         "-c", full ? "exec \"$0\" \"$@\" >/dev/full" : "exec \"$0\" \"$@\"", RUN_ENGINE};
     shellArguments.insert(shellArguments.end(), arguments.begin(), arguments.end());
     Poco::Pipe outPipe;
     Poco::Pipe errPipe;
     Poco::ProcessHandle process = Poco::Process::launch(
-        "/bin/sh", shellArguments, directory.empty() ? "." : directory, nullptr, &outPipe, &errPipe);
+        "/bin/sh", shellArguments, directory.empty() ? "." : directory, nullptr, &outPipe, &errPipe, env);
     Outcome outcome;
     // The log on standard error may outgrow a pipe's buffer while the
     // result is still to come.
@@ -142,18 +142,22 @@ TEST_F(RunEngine, BadOptionsAreRefusedNamingTheOptionAndWhatItTakes) {
         std::vector<std::string> arguments;
         std::string reason;
     };
+    const std::string playMs = "--play-ms takes a whole number from 1 to 86400000, not ";
+    const std::string width = "--width takes a whole number from 1 to 16384, not ";
     const std::vector<Case> cases = {
         {{"gl_tess_off", "--data", ""}, "--data takes a folder, not an empty value"},
         {{"gl_tess_off", "--write", ""}, "--write takes a folder, not an empty value"},
         {{"gl_tess_off", "--plugins", ""}, "--plugins takes a folder, not an empty value"},
-        {{"gl_tess_off", "--play-ms", "-5"}, "--play-ms takes a whole number above 0, not \"-5\""},
-        {{"gl_tess_off", "--play-ms", "0"}, "--play-ms takes a whole number above 0, not \"0\""},
-        {{"gl_tess_off", "--play-ms", "12abc"}, "--play-ms takes a whole number above 0, not \"12abc\""},
-        {{"gl_tess_off", "--play-ms", "1e3"}, "--play-ms takes a whole number above 0, not \"1e3\""},
-        {{"gl_tess_off", "--play-ms", ""}, "--play-ms takes a whole number above 0, not \"\""},
-        {{"gl_tess_off", "--width", "2147483648"},
-         "--width takes a whole number above 0, not \"2147483648\""},
-        {{"gl_tess_off", "--height", "nan"}, "--height takes a whole number above 0, not \"nan\""},
+        {{"gl_tess_off", "--play-ms", "-5"}, playMs + "\"-5\""},
+        {{"gl_tess_off", "--play-ms", "0"}, playMs + "\"0\""},
+        {{"gl_tess_off", "--play-ms", "12abc"}, playMs + "\"12abc\""},
+        {{"gl_tess_off", "--play-ms", "1e3"}, playMs + "\"1e3\""},
+        {{"gl_tess_off", "--play-ms", ""}, playMs + "\"\""},
+        {{"gl_tess_off", "--play-ms", "86400001"}, playMs + "\"86400001\""},
+        {{"gl_tess_off", "--width", "2147483648"}, width + "\"2147483648\""},
+        {{"gl_tess_off", "--width", "16385"}, width + "\"16385\""},
+        {{"gl_tess_off", "--width", " 64"}, width + "\" 64\""},
+        {{"gl_tess_off", "--height", "nan"}, "--height takes a whole number from 1 to 16384, not \"nan\""},
         {{"gl_tess_off", "--width"}, "--width needs a value"},
         {{"gl_tess_off", "--speed", "2"}, "unknown option --speed"},
         {{"gl_tess_off", "gl_fill"}, "one test id only, not gl_tess_off and gl_fill"},
@@ -180,20 +184,44 @@ TEST_F(RunEngine, BadOptionsAreRefusedNamingTheOptionAndWhatItTakes) {
     std::string err;
     Poco::StreamCopier::copyToString(errStream, err);
     EXPECT_EQ(2, process.wait()) << err;
-    EXPECT_EQ(0u, err.find("run-engine: --write out: ")) << err;
+    EXPECT_EQ(0u, err.find("run-engine: --write out: the working directory to find it in cannot be read"))
+        << err;
 }
 
-TEST_F(RunEngine, OutputThatCannotBeWrittenEndsNonZero) {
+// The engine would otherwise take the variable for no cap at all; --play-ms
+// does not make a bad one good.
+TEST_F(RunEngine, APlayTimeVariableThatCannotBeReadIsRefused) {
+    // Plug-ins from a missing folder: a run that is not refused ends at once.
+    const std::string none = dir_ + "/none";
+    for (const char* value : {"abc", "nan", "-5", "2.5", "0"}) {
+        for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+                 {"gl_tess_off", "--plugins", none}, {"gl_tess_off", "--plugins", none, "--play-ms", "50"}}) {
+            SCOPED_TRACE(value + (" " + testing::PrintToString(arguments)));
+            const Outcome refused = runEngine(arguments, dir_, false, {{"VISTREL_PLAY_MS", value}});
+            EXPECT_EQ(2, refused.exitCode);
+            EXPECT_EQ("", refused.out);
+            EXPECT_EQ(0u,
+                      refused.err.find("run-engine: VISTREL_PLAY_MS takes a whole number from 1 to 86400000, "
+                                       "not \"" +
+                                       std::string(value) + "\"\nusage: run-engine"))
+                << refused.err;
+            EXPECT_TRUE(std::filesystem::is_empty(dir_));
+        }
+    }
+}
+
+// Status 2, as in the other programs.
+TEST_F(RunEngine, OutputThatCannotBeWrittenEndsWithTwo) {
     const std::string message = "run-engine: cannot write to standard output: No space left on device\n";
     const Outcome help = runEngine({"--help"}, dir_, true);
-    EXPECT_EQ(1, help.exitCode);
+    EXPECT_EQ(2, help.exitCode);
     EXPECT_EQ(message, help.err);
 
     REQUIRE_DISPLAY();
     const Outcome ran = runEngine({"gl_alu", "--plugins", STANDIN_ENGINE_DIR, "--width", "16", "--height",
                                    "16", "--play-ms", "50", "--data", dir_ + "/data", "--write", dir_},
                                   dir_, true);
-    EXPECT_EQ(1, ran.exitCode) << ran.err;
+    EXPECT_EQ(2, ran.exitCode) << ran.err;
     EXPECT_THAT(ran.err, HasSubstr(message));
 }
 

@@ -39,6 +39,18 @@ struct CurrentLogger {
     qel::log::Logger* previous;
 };
 
+// Sets VISTREL_PLAY_MS for one scope, or unsets it for a null value.
+struct PlayTime {
+    explicit PlayTime(const QByteArray& value) {
+        if (value.isNull()) {
+            qunsetenv("VISTREL_PLAY_MS");
+        } else {
+            qputenv("VISTREL_PLAY_MS", value);
+        }
+    }
+    ~PlayTime() { qunsetenv("VISTREL_PLAY_MS"); }
+};
+
 bool hasSink(ApplicationLogger& logger, qel::log::Sink* sink) {
     const std::vector<qel::log::Sink*>& sinks = logger.logger.sinks();
     return std::find(sinks.begin(), sinks.end(), sink) != sinks.end();
@@ -80,12 +92,100 @@ private slots:
         QTest::newRow("unknown option before basepath")
             << QStringList{"vistrel_gl", "--fullscreen", "-b", "/data"} << "/usr/local/app"
             << "/data";
+        QTest::newRow("relative, from the working directory")
+            << QStringList{"vistrel_gl", "-b", "bench/./x/"} << "/opt/x/bin"
+            << QDir::currentPath() + "/bench/x";
+        QTest::newRow("root") << QStringList{"vistrel_gl", "-b", "/"} << "/opt/x/bin"
+                              << "/";
     }
     void basePath() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, programDir);
         QFETCH(QString, base);
-        QCOMPARE(basePathFromArguments(arguments, programDir), base);
+        QString read;
+        std::string problem;
+        QVERIFY2(basePathFromArguments(arguments, programDir, read, problem), problem.c_str());
+        QCOMPARE(read, base);
+    }
+
+    void basePathThatCannotBeUsedIsRefused_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("short, empty")
+            << QStringList{"vistrel_gl", "-b", ""} << "-b takes a folder, not an empty value";
+        QTest::newRow("long, empty") << QStringList{"vistrel_gl", "--basepath", ""}
+                                     << "--basepath takes a folder, not an empty value";
+        QTest::newRow("long with equals, empty")
+            << QStringList{"vistrel_gl", "--basepath="} << "--basepath takes a folder, not an empty value";
+        QTest::newRow("the last one counts") << QStringList{"vistrel_gl", "-b", "/data", "--basepath", ""}
+                                             << "--basepath takes a folder, not an empty value";
+    }
+    void basePathThatCannotBeUsedIsRefused() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, problem);
+        QString base = "kept";
+        std::string said;
+        QVERIFY(!basePathFromArguments(arguments, "/opt/x/bin", base, said));
+        QCOMPARE(QString::fromStdString(said), problem);
+        QCOMPARE(base, QString("kept"));
+    }
+
+    // Before the window: the start-up error box says why, the log has it,
+    // and no property is set; the program then ends.
+    void commandLineOrPlayTimeThatCannotBeUsedIsToldInTheStartUpBox_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("playMs");
+        QTest::addColumn<QString>("problem");
+        const QStringList none{"vistrel_gl"};
+        const QString playRange = "VISTREL_PLAY_MS takes a whole number from 1 to 86400000, not ";
+        QTest::newRow("empty -b") << QStringList{"vistrel_gl", "-b", ""} << QByteArray()
+                                  << "-b takes a folder, not an empty value";
+        QTest::newRow("play time abc") << none << QByteArray("abc") << playRange + "\"abc\"";
+        QTest::newRow("play time nan") << none << QByteArray("nan") << playRange + "\"nan\"";
+        QTest::newRow("play time -5") << none << QByteArray("-5") << playRange + "\"-5\"";
+        QTest::newRow("play time 2.5") << none << QByteArray("2.5") << playRange + "\"2.5\"";
+        QTest::newRow("play time 0") << none << QByteArray("0") << playRange + "\"0\"";
+    }
+    void commandLineOrPlayTimeThatCannotBeUsedIsToldInTheStartUpBox() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, playMs);
+        QFETCH(QString, problem);
+        loadEnglishTexts();
+        const PlayTime playTime(playMs);
+        std::vector<QByteArray> storage;
+        std::vector<char*> argv;
+        for (const QString& argument : arguments) {
+            storage.push_back(argument.toUtf8());
+        }
+        for (QByteArray& argument : storage) {
+            argv.push_back(argument.data());
+        }
+        RecordingService service;
+        LogCapture capture;
+        BoxAnswerer answerer;
+        QVERIFY(!parseCommandLine(int(argv.size()), argv.data(), &service));
+        QCOMPARE(answerer.titles, QStringList{"Internal error"});
+        // The box shows its text as rich text, escaped.
+        QCOMPARE(answerer.texts,
+                 QStringList{"Vistrel GL ran into an unexpected problem and has to close. Details: " +
+                             problem.toHtmlEscaped()});
+        QVERIFY(service.calls.empty());
+        QCOMPARE(capture.lines, std::vector<std::string>{"[ERROR]: " + problem.toStdString()});
+    }
+
+    // Empty is no cap, as the engine plug-in reads it; a good cap is left to it.
+    void playTimeThatCanBeUsedStartsWithoutAWord() {
+        for (const QByteArray& playMs : {QByteArray(""), QByteArray("250"), QByteArray("86400000")}) {
+            const PlayTime playTime(playMs);
+            char program[] = "vistrel_gl";
+            char* argv[] = {program};
+            RecordingService service;
+            BoxAnswerer none;
+            QVERIFY2(parseCommandLine(1, argv, &service), playMs.constData());
+            QTest::qWait(20);
+            QVERIFY(none.texts.isEmpty());
+            QVERIFY(!service.calls.empty());
+        }
     }
 
     void commandLineSetsEveryPropertyInOrder() {
@@ -94,7 +194,7 @@ private slots:
         char option[] = "--basepath";
         char value[] = "/data/bench/";
         char* argv[] = {program, option, value};
-        parseCommandLine(3, argv, &service);
+        QVERIFY(parseCommandLine(3, argv, &service));
 
         const QString data = QString::fromStdString(writableLocation(StandardLocation::Data));
         const QString cache = QString::fromStdString(writableLocation(StandardLocation::Cache));

@@ -279,6 +279,31 @@ TEST(EngineLimits, MaxRenderedFramesAndPlayTimeEndTheRun) {
     EXPECT_LE(sum - frames.back(), 300 + static_cast<int>(frames.size()));
 }
 
+// A cap that cannot be read fails the test with the reason rather than
+// running it uncapped; an empty variable is no cap.
+TEST(EngineLimits, PlayTimeVariableThatCannotBeReadFailsTheTest) {
+    TestSurface surface;
+    tfw::Descriptor descriptor = embeddedDescriptor("gl_driver");
+    descriptor.raw_config["play_time"] = 100;
+    for (const char* value : {"abc", "nan", "-5", "2.5", "0", " 50", "86400001"}) {
+        SCOPED_TRACE(value);
+        ScopedEnv playTime("VISTREL_PLAY_MS", value);
+        const EngineOutcome outcome = runEngine(surface, descriptor);
+        EXPECT_FALSE(outcome.ran);
+        ASSERT_FALSE(outcome.group.results.empty());
+        EXPECT_EQ(tfw::Result::FAILED, outcome.group.results[0].status);
+        EXPECT_EQ(
+            "VISTREL_PLAY_MS takes a whole number from 1 to 86400000, not \"" + std::string(value) + "\"",
+            outcome.group.results[0].error_string);
+        EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+    }
+    ScopedEnv noCap("VISTREL_PLAY_MS", "");
+    const EngineOutcome uncapped = runEngine(surface, descriptor);
+    ASSERT_TRUE(uncapped.ran);
+    EXPECT_EQ(tfw::Result::OK, uncapped.group.results.at(0).status);
+    EXPECT_EQ(100, uncapped.group.results[0].measured_time);
+}
+
 // This machine has no battery: the performance result stands, the lifetime
 // says why it has no figure.
 TEST(EngineBattery, WithoutBatteryTheLifetimeIsIncompatible) {

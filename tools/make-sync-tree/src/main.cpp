@@ -1,14 +1,13 @@
 // make-sync-tree OUT_DIR [DEVICES]: builds the folder the synchronisation
 // server offers (scripts/sync-server.sh serves it).
-#include <Poco/Path.h>
-
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
 
+#include "optionreader.h"
 #include "standarddescriptors.h"
-#include "stringutils.h"
 #include "synctree.h"
 
 namespace {
@@ -26,7 +25,8 @@ const char* const kUsage =
     "and a picture of each, listed in OUT_DIR/index.json.\n"
     "  --help, -h  this text\n"
     "An OUT_DIR that begins with \"-\" is given as ./-NAME.\n"
-    "Exit status: 0 done, 1 the tree or the output could not be written, 2 a bad command line.\n";
+    "Exit status: 0 done, 1 the tree could not be written, 2 a bad command line or standard\n"
+    "output that could not be written.\n";
 
 // Refuses the command line with the reason, as a bad command line ends.
 int refuse(const std::string& problem) {
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     qel::ensureStandardDescriptors();
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
-        return qel::flushStandardOutput("make-sync-tree") ? 0 : 1;
+        return qel::flushStandardOutput("make-sync-tree") ? 0 : 2;
     }
     if (argc >= 2 && argv[1][0] == '-') {
         return refuse(std::string("unknown option ") + argv[1]);
@@ -48,24 +48,18 @@ int main(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         return refuse(argc < 2 ? "OUT_DIR is missing" : "too many arguments");
     }
-    if (argv[1][0] == '\0') {
-        return refuse("OUT_DIR takes a folder, not an empty value");
-    }
-    int devices = kDefaultDevices;
-    if (argc == 3) {
-        bool ok = false;
-        devices = qel::atoi(argv[2], argv[2] + std::strlen(argv[2]), &ok);
-        if (!ok || devices < 1 || devices > kMaxDevices) {
-            return refuse("DEVICES takes a whole number from 1 to " + std::to_string(kMaxDevices) +
-                          ", not \"" + argv[2] + "\"");
-        }
+    std::string problem;
+    std::string outDir;
+    int64_t devices = kDefaultDevices;
+    if (!qel::readFolder("OUT_DIR", argv[1], outDir, problem) ||
+        (argc == 3 && !qel::readWholeNumber("DEVICES", argv[2], 1, kMaxDevices, devices, problem))) {
+        return refuse(problem);
     }
     try {
-        const std::string outDir = Poco::Path(argv[1]).makeAbsolute().toString(Poco::Path::PATH_UNIX);
-        const SyncTreeSummary summary = buildSyncTree(outDir, devices);
+        const SyncTreeSummary summary = buildSyncTree(outDir, static_cast<int>(devices));
         std::printf("%s/index.json: %d files, %d devices, %d results\n", outDir.c_str(), summary.files,
                     summary.devices, summary.results);
-        return qel::flushStandardOutput("make-sync-tree") ? 0 : 1;
+        return qel::flushStandardOutput("make-sync-tree") ? 0 : 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make-sync-tree: %s\n", e.what());
         return 1;

@@ -20,10 +20,14 @@ struct Outcome {
     std::string err;
 };
 
-// Runs make-sync-tree in `dir`; with `full`, its standard output is /dev/full.
-Outcome run(const std::string& dir, const std::vector<std::string>& args, bool full = false) {
-    std::vector<std::string> shellArgs = {"-c", full ? "exec \"$0\" \"$@\" >/dev/full" : "exec \"$0\" \"$@\"",
-                                          MAKE_SYNC_TREE};
+const char* const kPlain = "exec \"$0\" \"$@\"";
+const char* const kToFull = "exec \"$0\" \"$@\" >/dev/full";
+const char* const kInRemovedFolder = "rmdir \"$PWD\" && exec \"$0\" \"$@\"";
+
+// Runs make-sync-tree in `dir` through the shell command `line`, where "$0"
+// is the program and "$@" the arguments.
+Outcome run(const std::string& dir, const std::vector<std::string>& args, const char* line = kPlain) {
+    std::vector<std::string> shellArgs = {"-c", line, MAKE_SYNC_TREE};
     shellArgs.insert(shellArgs.end(), args.begin(), args.end());
     Poco::Pipe outPipe;
     Poco::Pipe errPipe;
@@ -68,6 +72,9 @@ TEST(MakeSyncTree, BadCommandLinesAreRefusedWithTheReasonAndWriteNothing) {
         {{"tree", "0"}, devices + "\"0\""},
         {{"tree", "100001"}, devices + "\"100001\""},
         {{"tree", ""}, devices + "\"\""},
+        {{"tree", " 5"}, devices + "\" 5\""},
+        {{"tree", "+5"}, devices + "\"+5\""},
+        {{"tree", "05"}, devices + "\"05\""},
         {{"--bogus"}, "unknown option --bogus"},
         {{"-o", "tree"}, "unknown option -o"},
         {{}, "OUT_DIR is missing"},
@@ -85,6 +92,19 @@ TEST(MakeSyncTree, BadCommandLinesAreRefusedWithTheReasonAndWriteNothing) {
     }
 }
 
+TEST(MakeSyncTree, RelativeFolderWithoutAWorkingDirectoryIsRefused) {
+    Poco::TemporaryFile work;
+    work.createDirectories();
+    const std::string gone = work.path() + "/gone";
+    Poco::File(gone).createDirectories();
+    const Outcome outcome = run(gone, {"tree", "3"}, kInRemovedFolder);
+    EXPECT_EQ(2, outcome.status) << outcome.err;
+    EXPECT_EQ(0u, outcome.err.find(
+                      "make-sync-tree: OUT_DIR tree: the working directory to find it in cannot be read"))
+        << outcome.err;
+    EXPECT_TRUE(isEmptyFolder(work.path()));
+}
+
 TEST(MakeSyncTree, HelpIsPrintedAndBuildsNothing) {
     Poco::TemporaryFile work;
     work.createDirectories();
@@ -97,17 +117,18 @@ TEST(MakeSyncTree, HelpIsPrintedAndBuildsNothing) {
     }
 }
 
-// The tree is still built; only the summary line is lost, and that is said.
-TEST(MakeSyncTree, OutputThatCannotBeWrittenEndsNonZero) {
+// The tree is still built; only the summary line is lost, and that is said
+// with status 2, as in the other programs.
+TEST(MakeSyncTree, OutputThatCannotBeWrittenEndsWithTwo) {
     Poco::TemporaryFile work;
     work.createDirectories();
-    const Outcome built = run(work.path(), {"tree", "3"}, true);
-    EXPECT_EQ(1, built.status);
+    const Outcome built = run(work.path(), {"tree", "3"}, kToFull);
+    EXPECT_EQ(2, built.status);
     EXPECT_EQ("make-sync-tree: cannot write to standard output: No space left on device\n", built.err);
     EXPECT_TRUE(Poco::File(work.path() + "/tree/index.json").exists());
 
-    const Outcome help = run(work.path(), {"--help"}, true);
-    EXPECT_EQ(1, help.status);
+    const Outcome help = run(work.path(), {"--help"}, kToFull);
+    EXPECT_EQ(2, help.status);
     EXPECT_EQ("make-sync-tree: cannot write to standard output: No space left on device\n", help.err);
 }
 

@@ -224,14 +224,14 @@ grep -q '^Exit status:' "$work/help.out" || fail "--help does not list the exit 
 # names the option or variable and what it takes, and status 2.
 # NAME|VISTREL_PLAY_MS (- unset)|ARGS (| separated)|what stderr says
 bad_values=(
-  "empty_appdata|-|--appdata||--appdata needs a folder, not an empty name"
-  "empty_cache|-|--cache||--cache needs a folder, not an empty name"
-  "empty_basepath|-|--basepath||--basepath needs a folder, not an empty name"
-  "empty_b|-|-b||-b needs a folder, not an empty name"
-  "play_ms_zero|-|--play-ms|0|--play-ms needs a whole number of milliseconds from 1 to 86400000, not \"0\""
-  "play_env_nan|nan|||VISTREL_PLAY_MS needs a whole number of milliseconds from 1 to 86400000, not \"nan\""
-  "play_env_negative|-5|||VISTREL_PLAY_MS needs a whole number of milliseconds from 1 to 86400000, not \"-5\""
-  "play_env_word|abc|||VISTREL_PLAY_MS needs a whole number of milliseconds from 1 to 86400000, not \"abc\""
+  "empty_appdata|-|--appdata||--appdata takes a folder, not an empty value"
+  "empty_cache|-|--cache||--cache takes a folder, not an empty value"
+  "empty_basepath|-|--basepath||--basepath takes a folder, not an empty value"
+  "empty_b|-|-b||-b takes a folder, not an empty value"
+  "play_ms_zero|-|--play-ms|0|--play-ms takes a whole number from 1 to 86400000, not \"0\""
+  "play_env_nan|nan|||VISTREL_PLAY_MS takes a whole number from 1 to 86400000, not \"nan\""
+  "play_env_negative|-5|||VISTREL_PLAY_MS takes a whole number from 1 to 86400000, not \"-5\""
+  "play_env_word|abc|||VISTREL_PLAY_MS takes a whole number from 1 to 86400000, not \"abc\""
 )
 for case in "${bad_values[@]}"; do
   IFS='|' read -r name play option value message <<<"$case"

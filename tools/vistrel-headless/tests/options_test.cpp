@@ -39,16 +39,16 @@ bool parse(std::vector<std::string> args, Options& options, std::string& problem
 
 TEST(HeadlessOptions, UnusableValuesAreRefusedNamingTheOptionAndWhatItTakes) {
     const ScopedEnv noPlayTime("VISTREL_PLAY_MS", nullptr);
-    const std::string playRange = "needs a whole number of milliseconds from 1 to 86400000";
+    const std::string playRange = "takes a whole number from 1 to 86400000";
     struct Case {
         std::vector<std::string> args;
         std::string problem;
     };
     const std::vector<Case> cases = {
-        {{"--appdata", ""}, "--appdata needs a folder, not an empty name"},
-        {{"--cache", ""}, "--cache needs a folder, not an empty name"},
-        {{"--basepath", ""}, "--basepath needs a folder, not an empty name"},
-        {{"-b", ""}, "-b needs a folder, not an empty name"},
+        {{"--appdata", ""}, "--appdata takes a folder, not an empty value"},
+        {{"--cache", ""}, "--cache takes a folder, not an empty value"},
+        {{"--basepath", ""}, "--basepath takes a folder, not an empty value"},
+        {{"-b", ""}, "-b takes a folder, not an empty value"},
         {{"--play-ms", "0"}, "--play-ms " + playRange + ", not \"0\""},
         {{"--play-ms", "-5"}, "--play-ms " + playRange + ", not \"-5\""},
         {{"--play-ms", "nan"}, "--play-ms " + playRange + ", not \"nan\""},
@@ -56,6 +56,9 @@ TEST(HeadlessOptions, UnusableValuesAreRefusedNamingTheOptionAndWhatItTakes) {
         {{"--play-ms", "86400001"}, "--play-ms " + playRange + ", not \"86400001\""},
         {{"--play-ms", "99999999999999999999"}, "--play-ms " + playRange + ", not \"99999999999999999999\""},
         {{"--play-ms", ""}, "--play-ms " + playRange + ", not \"\""},
+        {{"--play-ms", " 250"}, "--play-ms " + playRange + ", not \" 250\""},
+        {{"--play-ms", "+250"}, "--play-ms " + playRange + ", not \"+250\""},
+        {{"--play-ms", "0250"}, "--play-ms " + playRange + ", not \"0250\""},
     };
     for (const Case& c : cases) {
         Options options;
@@ -78,6 +81,8 @@ TEST(HeadlessOptions, PlayTimeVariableIsCheckedUnlessTheOptionReplacesIt) {
         {"abc", {}, false, ""},
         {"0", {}, false, ""},
         {"2.5", {}, false, ""},
+        {"0250", {}, false, ""},
+        {"250 ", {}, false, ""},
         {"250", {}, true, "250"},
         {"86400000", {}, true, "86400000"},
         // Set but empty is no cap, as the engine plug-in reads it.
@@ -92,7 +97,7 @@ TEST(HeadlessOptions, PlayTimeVariableIsCheckedUnlessTheOptionReplacesIt) {
         if (c.accepted) {
             EXPECT_EQ(c.playMs, options.playMs) << c.variable;
         } else {
-            EXPECT_EQ("VISTREL_PLAY_MS needs a whole number of milliseconds from 1 to 86400000, not \"" +
+            EXPECT_EQ("VISTREL_PLAY_MS takes a whole number from 1 to 86400000, not \"" +
                           std::string(c.variable) + "\"",
                       problem);
         }
