@@ -75,8 +75,9 @@ private slots:
             QVERIFY(page != nullptr);
             const std::string surface =
                 "loadTest " + std::to_string(physical.width()) + " " + std::to_string(physical.height());
+            const std::string got = service.calls.empty() ? std::string() : service.calls.back();
             QVERIFY2(service.calls == std::vector<std::string>{surface},
-                     qPrintable(testId + ": " + QString::fromStdString(service.calls.back())));
+                     qPrintable(testId + ": " + QString::fromStdString(got)));
 
             // Once laid out and shown as the X server has it.
             QVERIFY(QTest::qWaitForWindowExposed(page));
