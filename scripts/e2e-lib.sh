@@ -97,8 +97,9 @@ start_synced() {
   pid=$!
   wait_for 60 eval '(($(logged_times askSync) > 0))' || fatal "the download question"
   answer_box "Vistrel GL" Return || fatal "the download accepted"
-  wait_for 120 has_window "Vistrel GL" 1000 || fatal "the main window after the download"
-  main=$(window "Vistrel GL" 1000)
+  # The main window is never narrower than 1000 pixels, the question is.
+  wait_for 120 has_window "Vistrel GL" 999 || fatal "the main window after the download"
+  main=$(window "Vistrel GL" 999)
   eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/w/')"
 }
 

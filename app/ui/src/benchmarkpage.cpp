@@ -1,6 +1,7 @@
 #include "benchmarkpage.h"
 
 #include <QCloseEvent>
+#include <QLayout>
 #include <QOpenGLContext>
 #include <QThread>
 
@@ -38,6 +39,9 @@ bool firstApiIsGl(const tfw::Graphics& graphics) {
 
 BenchmarkPage::BenchmarkPage(QWidget* parent) : QWidget(parent), form(new Ui::BenchmarkPage) {
     form->setupUi(this);
+    // The window takes the screen's size whatever its contents ask for;
+    // what does not fit gives way inside it.
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
 
     form->topLine->hide();
     form->progressBar->setRange(0, 100);
