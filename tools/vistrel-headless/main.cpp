@@ -36,6 +36,7 @@
 #include "log.h"
 #include "logsinks.h"
 #include "options.h"
+#include "playtimecap.h"
 #include "programproperties.h"
 #include "results.h"
 #include "runreport.h"
@@ -274,7 +275,7 @@ int main(int argc, char** argv) {
     }
     if (!options.playMs.empty()) {
         // The engine plug-in's cap on each test's play time.
-        setenv("VISTREL_PLAY_MS", options.playMs.c_str(), 1);
+        setenv(tfw::kPlayTimeCapVariable, options.playMs.c_str(), 1);
     }
 
     try {
