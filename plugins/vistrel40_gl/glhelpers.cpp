@@ -167,8 +167,22 @@ GLuint GlPool::program(const std::vector<std::pair<GLenum, std::string>>& stages
 }
 
 void GlPool::releaseAll() {
-    // A deleted program lives on while it is in use.
+    // A deleted program lives on while the context holds it. Besides the
+    // program in use, Mesa 22.3 llvmpipe (measured by the engine tests)
+    // holds the program made current over one with a stage it lacks, for
+    // that stage, until a program with the stage is made current and left:
+    // the compute pass straight after a frame's last graphics pass, then
+    // none, kept the compute program. Making each program current and
+    // leaving it lets go of every stage.
     glUseProgram(0);
+    for (GLuint name : programs_) {
+        GLint linked = GL_FALSE;
+        glGetProgramiv(name, GL_LINK_STATUS, &linked);
+        if (linked) {
+            glUseProgram(name);
+            glUseProgram(0);
+        }
+    }
     for (GLuint name : programs_) {
         glDeleteProgram(name);
     }

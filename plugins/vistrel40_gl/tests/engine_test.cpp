@@ -407,6 +407,68 @@ TEST(EngineContext, RunsLeaveNoObjectsAndDetachTheContext) {
     EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
 }
 
+// Whatever program a frame cut short left in use, and whatever it switched
+// between (a graphics pass straight after the compute pass, or the other way
+// round; a tessellated pass before a plain one), releasing the pool deletes
+// every program and its shaders.
+TEST(EngineContext, ReleaseDeletesProgramsWhateverWasInUse) {
+    const std::string header = "#version 430 core\n";
+    const std::string vertex = header + "void main() { gl_Position = vec4(0.0); }\n";
+    const std::string fragment = header + "out vec4 color;\nvoid main() { color = vec4(1.0); }\n";
+    const std::string compute = header +
+                                "layout(local_size_x = 1) in;\n"
+                                "layout(std430, binding = 0) buffer Data { float values[]; };\n"
+                                "void main() { values[gl_GlobalInvocationID.x] = 1.0; }\n";
+    const std::string control = header +
+                                "layout(vertices = 3) out;\n"
+                                "void main() { gl_TessLevelOuter[0] = 1.0; gl_TessLevelInner[0] = 1.0; }\n";
+    const std::string evaluation = header + "layout(triangles) in;\nvoid main() { gl_Position = vec4(0.0); }\n";
+    enum Use { None, Graphics, Compute, Tessellated };
+    struct Case {
+        const char* what;
+        std::vector<Use> uses;
+    };
+    const Case cases[] = {
+        {"cancelled after the compute pass", {Graphics, Compute, None}},
+        {"cancelled in the compute pass", {Graphics, Compute}},
+        {"graphics straight after compute", {Compute, Graphics}},
+        {"plain straight after tessellated", {Tessellated, Graphics}},
+        {"tessellated, compute, none", {Tessellated, Compute, None}},
+    };
+    TestSurface surface;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(surface.context().makeCurrent());
+        vistrel40::GlPool pool;
+        std::string error;
+        const GLuint programs[] = {
+            0,
+            pool.program({{GL_VERTEX_SHADER, vertex}, {GL_FRAGMENT_SHADER, fragment}}, error),
+            pool.program({{GL_COMPUTE_SHADER, compute}}, error),
+            pool.program({{GL_VERTEX_SHADER, vertex},
+                          {GL_TESS_CONTROL_SHADER, control},
+                          {GL_TESS_EVALUATION_SHADER, evaluation},
+                          {GL_FRAGMENT_SHADER, fragment}},
+                         error),
+        };
+        ASSERT_EQ("", error);
+        const GLuint data = pool.buffer();
+        glBindBuffer(GL_SHADER_STORAGE_BUFFER, data);
+        glBufferData(GL_SHADER_STORAGE_BUFFER, 64, nullptr, GL_DYNAMIC_DRAW);
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, data);
+        for (Use use : c.uses) {
+            glUseProgram(programs[use]);
+            if (use == Compute) {
+                glDispatchCompute(4, 1, 1);
+            }
+        }
+        glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, 0);
+        pool.releaseAll();
+        surface.context().detachThread();
+        EXPECT_EQ(std::vector<std::string>(), contextLeftovers(surface));
+    }
+}
+
 // A test skipped after its load is deleted with its context handed back,
 // current nowhere: nothing it holds may call GL then (a first call of a GL
 // function with no context current aborts the process). The process runs

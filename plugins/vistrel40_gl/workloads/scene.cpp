@@ -275,10 +275,6 @@ public:
             glBindBufferBase(GL_SHADER_STORAGE_BUFFER, 0, droneBuffer_);
             glDispatchCompute((settings_.drones + 63) / 64, 1, 1);
             glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT);
-            // Mesa keeps the program made current straight after a compute
-            // program alive past its deletion: without this the depth
-            // program outlived every run.
-            glUseProgram(0);
             if (!gate.next()) {
                 return;
             }
