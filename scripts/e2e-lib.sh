@@ -138,6 +138,18 @@ $1
 SQL
 }
 
+# Every result stored, one a line: "TEST STATUS SCREENMODE QUALITY W x H".
+stored_results() {
+  results_sql "SELECT result_id, raw FROM Results ORDER BY rowid;" | awk -F'|' '
+    /^[a-z0-9_]+\|/ { id = $1 }
+    { gsub(/[ ",]/, "") }
+    /^quality:/ { split($0, a, ":"); quality = a[2] }
+    /^screenmode:/ { split($0, a, ":"); mode = a[2] }
+    /^surface_height:/ { split($0, a, ":"); height = a[2] }
+    /^surface_width:/ { split($0, a, ":"); width = a[2] }
+    /^status:/ { split($0, a, ":"); print id, a[2], mode, quality, width " x " height }'
+}
+
 # PRAGMA integrity_check of the results database in $appdata; its last line
 # is "ok" when the file is sound.
 integrity() { results_sql "PRAGMA integrity_check;"; }

@@ -58,12 +58,6 @@ lit() {
   ((${max%.*} > 0))
 }
 
-# The first result stored, the on-screen test's: "TEST STATUS W x H".
-first_result() {
-  results_sql "SELECT result_id, raw FROM Results ORDER BY rowid LIMIT 1;" | tr -d ' \n' |
-    sed -n 's/^\([^|]*\)|.*"surface_height":\([0-9-]*\).*"surface_width":\([0-9-]*\).*"status":"\([A-Z]*\)".*/\1 \4 \3 x \2/p'
-}
-
 serve_sync_tree 4
 
 for factor in "${factors[@]}"; do
@@ -110,8 +104,9 @@ for factor in "${factors[@]}"; do
   pid=
   check "exit code 0 at $factor" test "$status" -eq 0
 
-  result=$(first_result)
+  # The first result stored is the on-screen test's.
+  result=$(stored_results | head -n 1)
   check "the first result at $factor is stored OK with the screen's size ($result)" \
-    eval '[[ $result =~ ^[a-z0-9_]+\ OK\ $screen_width\ x\ $screen_height$ ]]'
+    eval '[[ $result =~ ^[a-z0-9_]+\ OK\ 0\ false\ $screen_width\ x\ $screen_height$ ]]'
 done
 finish

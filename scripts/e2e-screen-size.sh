@@ -38,18 +38,6 @@ source "$root/scripts/e2e-lib.sh"
 
 read -r screen_width screen_height < <(xdotool getdisplaygeometry)
 
-# Every result stored, one a line: "TEST STATUS SCREENMODE QUALITY W x H".
-stored_results() {
-  results_sql "SELECT result_id, raw FROM Results ORDER BY rowid;" | awk -F'|' '
-    /^[a-z0-9_]+\|/ { id = $1 }
-    { gsub(/[ ",]/, "") }
-    /^quality:/ { split($0, a, ":"); quality = a[2] }
-    /^screenmode:/ { split($0, a, ":"); mode = a[2] }
-    /^surface_height:/ { split($0, a, ":"); height = a[2] }
-    /^surface_width:/ { split($0, a, ":"); width = a[2] }
-    /^status:/ { split($0, a, ":"); print id, a[2], mode, quality, width " x " height }'
-}
-
 serve_sync_tree 4
 start_synced env QT_SCALE_FACTOR="$factor"
 
