@@ -103,6 +103,41 @@ start_synced() {
   eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/w/')"
 }
 
+# Starts $program on the served tree, accepts the download if it asks (a
+# start with nothing to fetch does not), and waits for the main window: sets
+# $pid, $main and its geometry wX, wY, wWIDTH and wHEIGHT. Its output goes to
+# $work/stdout.txt.
+start_program() {
+  "$program" >"$work/stdout.txt" 2>&1 &
+  pid=$!
+  wait_for 60 eval '(($(logged_times askSync) > 0)) || has_window "Vistrel GL" 999' ||
+    fatal "the download question or the main window"
+  if (($(logged_times askSync) > 0)); then
+    answer_box "Vistrel GL" Return || fatal "the download accepted"
+  fi
+  wait_for 120 has_window "Vistrel GL" 999 || fatal "the main window"
+  main=$(window "Vistrel GL" 999)
+  eval "$(xdotool getwindowgeometry --shell "$main" | sed 's/^/w/')"
+}
+
+# Closes the main window with Esc and a Yes to the close question; sets
+# $closed to the program's exit status, or to "still running" when it did not
+# end (it is killed then).
+close_program() {
+  closed=0
+  xdotool windowfocus --sync "$main" 2>/dev/null
+  xdotool key Escape
+  answer_box "Close" Return
+  if wait_for 60 eval '! running'; then
+    wait "$pid" || closed=$?
+  else
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    closed="still running"
+  fi
+  pid=
+}
+
 # Start all: the large round button in the middle of the home page, which
 # the first menu button brings back after a session's results.
 start_all() {

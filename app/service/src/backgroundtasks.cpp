@@ -21,6 +21,7 @@
 #include "networkgateway.h"
 #include "properties.h"
 #include "serviceconfig.h"
+#include "syncfolders.h"
 #include "systeminfogateway.h"
 
 namespace {
@@ -119,7 +120,15 @@ void BackgroundTasks::Private::updateAllCursors() {
 void BackgroundTasks::Private::loadDictionary() {
     auto dictionary = std::make_shared<Dictionary>();
     dictionary->loadFromResources();
-    dictionary->loadFromDirectory(configuration->syncPath + "/localization");
+    // After a synchronisation the name may be a file the server lists: the
+    // built-in texts stand then, as they do for a file that is refused.
+    const std::string folder = configuration->syncPath + "/localization";
+    const Poco::File synchronized(folder);
+    if (synchronized.exists() && synchronized.isDirectory()) {
+        dictionary->loadFromDirectory(folder);
+    } else {
+        qel::log::write(qel::log::eWarn, qel::format("No localization folder: %s") % folder);
+    }
     dictionary->setLanguage(configuration->locale);
     callback->updateDictionary(dictionary);
 }
@@ -161,7 +170,7 @@ void BackgroundTasks::initialize() {
 
     // Before anything is made, opened or synchronised.
     refuseDataFolderInSyncFolder(config.appDataPath, config.syncPath);
-    Poco::File(config.syncPath + "/localization").createDirectories();
+    makeSyncFolders(config.syncPath);
     d->loadDictionary();
 
     d->callback->updateInitMessage("LoadingDeviceInfo");

@@ -192,6 +192,33 @@ protected:
         ui.calls.clear();
     }
 
+    // Two sessions in the data folder, stored before the service starts.
+    void storeTwoSessions() {
+        bgtest::ScriptedStore before;
+        before.open(appData);
+        for (int64_t id : {1, 2}) {
+            Session session;
+            session.setId(id);
+            session.setConfigurationName("stored before");
+            before.storeSession(session);
+        }
+    }
+
+    // A new service started up to Ready or an error, accepting the download
+    // when it asks, then released; false when it did not get there in time.
+    bool startThroughTheDownload() {
+        makeService(true);
+        service->start();
+        const auto ended = [&] { return ui.has("serviceReady") || linesWith(ui.calls, "showError") > 0; };
+        bool inTime = pumpUntil([&] { return ui.has("askSync") || ended(); });
+        if (inTime && ui.has("askSync")) {
+            service->acceptSynchronization();
+            inTime = pumpUntil(ended);
+        }
+        service.reset();
+        return inTime;
+    }
+
     // Drains the queue after each wakeUp until `done` holds.
     bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
         const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -856,27 +883,10 @@ TEST_F(BenchmarkServiceTest, ADataFolderInTheSynchronisedFolderIsRefusedBeforeAn
         // A start that would download.
         std::remove((sync + "/compare/top-results.sqlite").c_str());
         writeServices(R"({"sync_hosts": [")" + server.url("/index.json") + R"("]})");
-        {
-            bgtest::ScriptedStore before;
-            before.open(appData);
-            for (int64_t id : {1, 2}) {
-                Session session;
-                session.setId(id);
-                session.setConfigurationName("stored before");
-                before.storeSession(session);
-            }
-        }
+        storeTwoSessions();
         const std::map<std::string, std::string> dataBefore = entriesBelow(appData);
         const std::map<std::string, std::string> syncBefore = entriesBelow(sync);
-        makeService(true);
-        service->start();
-        const auto errorShown = [&] { return linesWith(ui.calls, "showError") > 0; };
-        ASSERT_TRUE(pumpUntil([&] { return ui.has("askSync") || ui.has("serviceReady") || errorShown(); }));
-        if (ui.has("askSync")) {
-            service->acceptSynchronization();
-            ASSERT_TRUE(pumpUntil([&] { return ui.has("serviceReady") || errorShown(); }));
-        }
-        service.reset();
+        ASSERT_TRUE(startThroughTheDownload());
 
         if (c.relation != nullptr) {
             EXPECT_THAT(ui.calls, Contains("showError DataFolderInSyncFolder the data folder " + appData +
@@ -895,6 +905,104 @@ TEST_F(BenchmarkServiceTest, ADataFolderInTheSynchronisedFolderIsRefusedBeforeAn
         EXPECT_EQ(2u, after.getSessions().size());
         EXPECT_TRUE(Poco::File(appData + "/tovira.json").exists());
     }
+}
+
+// What stands where the programs keep a folder of their own, left by a
+// server that once listed a file under that name or put there by hand, is
+// cleared at the start without following a link; while a server lists such a
+// file the programs start on their built-in texts; once it goes back the
+// folder comes back. No start fails, and the stored sessions stay.
+TEST_F(BenchmarkServiceTest, NothingInThePlaceOfItsOwnFoldersStopsAStart) {
+    const std::string tree = dir.file("tree");
+    buildSyncTree(tree, 3);
+    replotest::HttpFixture server;
+    bgtest::serveTree(server, tree);
+    server.resume();
+    writeServices(R"({"sync_hosts": [")" + server.url("/index.json") + R"("]})");
+    storeTwoSessions();
+    const std::string sync = dir.file("cache/synchronized");
+    const std::string localization = sync + "/localization";
+    const std::string outside = dir.file("outside");
+    Poco::File(outside).createDirectories();
+    std::ofstream(outside + "/strings_en.xml") << "<resources/>\n";
+    const std::map<std::string, std::string> outsideBefore = entriesBelow(outside);
+    const std::string elsewhere = dir.file("elsewhere");
+    Poco::File(elsewhere).createDirectories();
+
+    const auto startsReady = [&] {
+        EXPECT_TRUE(startThroughTheDownload());
+        EXPECT_THAT(ui.calls, Not(Contains(HasSubstr("showError"))));
+        return ui.has("serviceReady");
+    };
+    const auto typeOf = [](const std::string& path) {
+        return std::filesystem::symlink_status(path).type();
+    };
+    const auto replace = [](const std::string& path, const std::function<void()>& make) {
+        std::filesystem::remove_all(path);
+        make();
+    };
+    const auto write = [](const std::string& path, const std::string& bytes) {
+        return [path, bytes] { std::ofstream(path) << bytes; };
+    };
+    const auto link = [](const std::string& target, const std::string& path) {
+        return [target, path] { std::filesystem::create_symlink(target, path); };
+    };
+
+    ASSERT_TRUE(startsReady());
+    const struct {
+        const char* name;
+        std::string path;
+        std::function<void()> make;
+        std::filesystem::file_type syncType;
+    } cases[] = {
+        {"a file", localization, write(localization, "not a folder\n"), std::filesystem::file_type::directory},
+        {"an empty file", localization, write(localization, ""), std::filesystem::file_type::directory},
+        {"a link to a folder outside", localization, link(outside, localization),
+         std::filesystem::file_type::directory},
+        {"a link to nothing", localization, link(dir.file("nowhere"), localization),
+         std::filesystem::file_type::directory},
+        {"a file for the synchronised folder", sync, write(sync, "not a folder\n"),
+         std::filesystem::file_type::directory},
+        // The synchronised folder is the caller's path: a link to a folder
+        // there is used as it is.
+        {"a link to a folder for the synchronised folder", sync, link(elsewhere, sync),
+         std::filesystem::file_type::symlink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        replace(c.path, c.make);
+        EXPECT_TRUE(startsReady());
+        EXPECT_EQ(c.syncType, typeOf(sync));
+        EXPECT_EQ(std::filesystem::file_type::directory, typeOf(localization));
+        EXPECT_EQ(std::filesystem::file_type::regular, typeOf(localization + "/strings_en.xml"));
+        EXPECT_EQ(outsideBefore, entriesBelow(outside));
+    }
+
+    // The server lists a file named "localization", then goes back.
+    const std::string fileTree = dir.file("tree-with-a-file");
+    {
+        SyncTreeWriter listing(fileTree);
+        listing.add("localization", "a file the server lists\n");
+        std::ifstream compare(tree + "/content/compare/top-results.sqlite", std::ios::binary);
+        listing.add("compare/top-results.sqlite",
+                    std::string(std::istreambuf_iterator<char>(compare), std::istreambuf_iterator<char>()));
+        listing.writeIndex();
+    }
+    bgtest::serveTree(server, fileTree);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("the server lists a file, start " + std::to_string(run + 1));
+        EXPECT_TRUE(startsReady());
+        EXPECT_EQ(std::filesystem::file_type::regular, typeOf(localization));
+    }
+    bgtest::serveTree(server, tree);
+    {
+        SCOPED_TRACE("the server went back");
+        EXPECT_TRUE(startsReady());
+        EXPECT_EQ(std::filesystem::file_type::regular, typeOf(localization + "/strings_en.xml"));
+    }
+    bgtest::ScriptedStore after;
+    after.open(appData);
+    EXPECT_EQ(2u, after.getSessions().size());
 }
 
 // The synchronisation host takes the connection and never answers: closing
