@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
-  qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libxcb1-dev
+  qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5x11extras5-dev libxcb1-dev libx11-dev
   libsqlcipher-dev sqlcipher libssl-dev
   libpoco-dev zlib1g-dev libexpat1-dev
   libglfw3-dev libepoxy-dev libgl-dev libegl-dev libgles-dev

@@ -11,6 +11,7 @@
 #include "benchmarkservice.h"
 #include "commandline.h"
 #include "datafolderplace.h"
+#include "displayloss.h"
 #include "exceptiontext.h"
 #include "format.h"
 #include "linuxruntimeinfo.h"
@@ -40,6 +41,7 @@ struct Program {
         service.reset();
         runtimeInfo.reset();
         mainWindow.reset();
+        stopWatchingDisplayLoss();
         application.reset();
     }
 };
@@ -47,6 +49,7 @@ struct Program {
 int run(int argc, char** argv, ApplicationLogger* logger) {
     Program program;
     program.application.reset(new QApplication(argc, argv));
+    watchDisplayLoss();
     setupApplication();
     const std::string dataFolder = writableLocation(StandardLocation::Data);
     const std::string syncFolder = synchronizedFolder(writableLocation(StandardLocation::Cache));

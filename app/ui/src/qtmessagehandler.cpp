@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "displayloss.h"
 #include "format.h"
 #include "log.h"
 
@@ -24,4 +25,5 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& 
             return;
     }
     qel::log::write(level, qel::format("%s") % message.toUtf8().constData());
+    endIfDisplayLost();
 }
