@@ -112,8 +112,14 @@ start_program() {
   pid=$!
   wait_for 60 eval '(($(logged_times askSync) > 0)) || has_window "Vistrel GL" 999' ||
     fatal "the download question or the main window"
+  # A busy machine can map the question before it takes the key: it is
+  # answered again until the program takes the answer.
+  local try
   if (($(logged_times askSync) > 0)); then
-    answer_box "Vistrel GL" Return || fatal "the download accepted"
+    for ((try = 0; try < 5; try++)); do
+      answer_box "Vistrel GL" Return || fatal "the download accepted"
+      wait_for 5 eval '(($(logged_times "Dispatching acceptSynchronization") > 0))' && break
+    done
   fi
   wait_for 120 has_window "Vistrel GL" 999 || fatal "the main window"
   main=$(window "Vistrel GL" 999)
@@ -124,11 +130,15 @@ start_program() {
 # $closed to the program's exit status, or to "still running" when it did not
 # end (it is killed then).
 close_program() {
+  local try
   closed=0
-  xdotool windowfocus --sync "$main" 2>/dev/null
-  xdotool key Escape
-  answer_box "Close" Return
-  if wait_for 60 eval '! running'; then
+  # A key lost to a busy machine is pressed again.
+  for ((try = 0; try < 3; try++)); do
+    has_window "Close" || { xdotool windowfocus --sync "$main" 2>/dev/null; xdotool key Escape; }
+    answer_box "Close" Return
+    wait_for 20 eval '! running' && break
+  done
+  if ! running; then
     wait "$pid" || closed=$?
   else
     kill -9 "$pid" 2>/dev/null
