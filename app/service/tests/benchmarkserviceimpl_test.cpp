@@ -192,6 +192,15 @@ protected:
         ui.calls.clear();
     }
 
+    // A sync tree of three devices in dir/tree, served whole; its folder.
+    std::string serveSyncTree(replotest::HttpFixture& server) {
+        const std::string tree = dir.file("tree");
+        buildSyncTree(tree, 3);
+        bgtest::serveTree(server, tree);
+        server.resume();
+        return tree;
+    }
+
     // Two sessions in the data folder, stored before the service starts.
     void storeTwoSessions() {
         bgtest::ScriptedStore before;
@@ -858,11 +867,8 @@ std::map<std::string, std::string> entriesBelow(const std::string& folder) {
 // keeps its sessions and settings. A folder beside it whose name only
 // begins the same starts as usual.
 TEST_F(BenchmarkServiceTest, ADataFolderInTheSynchronisedFolderIsRefusedBeforeAnythingIsTouched) {
-    const std::string tree = dir.file("tree");
-    buildSyncTree(tree, 3);
     replotest::HttpFixture server;
-    bgtest::serveTree(server, tree);
-    server.resume();
+    const std::string tree = serveSyncTree(server);
     const std::string sync = dir.file("cache/synchronized");
     Poco::File(sync).createDirectories();
     std::filesystem::create_directory_symlink(sync, dir.file("link"));
@@ -913,11 +919,8 @@ TEST_F(BenchmarkServiceTest, ADataFolderInTheSynchronisedFolderIsRefusedBeforeAn
 // file the programs start on their built-in texts; once it goes back the
 // folder comes back. No start fails, and the stored sessions stay.
 TEST_F(BenchmarkServiceTest, NothingInThePlaceOfItsOwnFoldersStopsAStart) {
-    const std::string tree = dir.file("tree");
-    buildSyncTree(tree, 3);
     replotest::HttpFixture server;
-    bgtest::serveTree(server, tree);
-    server.resume();
+    const std::string tree = serveSyncTree(server);
     writeServices(R"({"sync_hosts": [")" + server.url("/index.json") + R"("]})");
     storeTwoSessions();
     const std::string sync = dir.file("cache/synchronized");
