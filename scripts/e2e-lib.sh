@@ -27,6 +27,13 @@ fatal() {
   failed=$((failed + 1))
   echo "FAILED: $1"
   [[ -f $work/stdout.txt ]] && tail -20 "$work/stdout.txt"
+  # What was on the screen, for a failure that only a busy machine shows.
+  local id
+  for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "window $id \"$(xdotool getwindowname "$id" 2>/dev/null)\"" \
+      $(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')
+  done
+  echo "focus: $(xdotool getwindowfocus 2>/dev/null)"
   finish
 }
 
