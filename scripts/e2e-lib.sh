@@ -34,6 +34,7 @@ fatal() {
       $(xdotool getwindowgeometry --shell "$id" 2>/dev/null | grep -E '^(X|Y|WIDTH|HEIGHT)=')
   done
   echo "focus: $(xdotool getwindowfocus 2>/dev/null)"
+  [[ -n ${XVFB_SCREEN:-} && -f $XVFB_SCREEN ]] && cp "$XVFB_SCREEN" "$work/screen.xwd"
   if [[ -n ${pid:-} ]] && running && command -v gdb >/dev/null; then
     gdb -batch -p "$pid" -ex "thread apply all bt 12" 2>/dev/null | grep -E '^(Thread|#)'
   fi
