@@ -123,11 +123,16 @@ start_program() {
   pid=$!
   wait_for 60 eval '(($(logged_times askSync) > 0)) || has_window "Vistrel GL" 999' ||
     fatal "the download question or the main window"
-  # A busy machine can map the question before it takes the key: it is
-  # answered again until the program takes the answer.
-  local try
+  # Without a window manager Qt can miss the question's focus and send the
+  # key to the splash screen, though the X server gives it to the question:
+  # it is answered again, the focus first moved to the splash screen and back
+  # so that Qt hears of it anew.
+  local try splash
   if (($(logged_times askSync) > 0)); then
     for ((try = 0; try < 5; try++)); do
+      if ((try > 0)) && splash=$(xdotool search --onlyvisible --name '^Vistrel GL [0-9]' 2>/dev/null | head -n 1); then
+        xdotool windowfocus --sync "$splash" 2>/dev/null
+      fi
       answer_box "Vistrel GL" Return || fatal "the download accepted"
       wait_for 5 eval '(($(logged_times "Dispatching acceptSynchronization") > 0))' && break
     done
