@@ -119,6 +119,9 @@ start_synced() {
 # $pid, $main and its geometry wX, wY, wWIDTH and wHEIGHT. Its output goes to
 # $work/stdout.txt.
 start_program() {
+  # Off every window: focus events Qt gets while the pointer lies over the
+  # question are the kind it passes over.
+  xdotool mousemove 0 0 2>/dev/null
   "$program" >"$work/stdout.txt" 2>&1 &
   pid=$!
   wait_for 60 eval '(($(logged_times askSync) > 0)) || has_window "Vistrel GL" 999' ||
